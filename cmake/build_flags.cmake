@@ -13,6 +13,12 @@ target_compile_options(vlm_build_flags INTERFACE -Wall -Wextra -Werror -Wshadow)
 add_library(vlm_module_code INTERFACE)
 target_compile_options(vlm_module_code INTERFACE -fno-exceptions
   $<$<PLATFORM_ID:Windows>:-fno-rtti> -ffunction-sections -fdata-sections)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # 32-bit Windows never reads DWARF unwind tables, and without exceptions nothing of
+  # the module's own does: they would only take room. (x86-64 keeps its unwind data,
+  # which Windows itself uses to walk the stack.)
+  target_compile_options(vlm_module_code INTERFACE -fno-asynchronous-unwind-tables)
+endif()
 
 if(WIN32)
   # Windows binaries carry their own C++ runtime and threads library, so that they
