@@ -13,19 +13,10 @@ void Digest_ComputeMD5Hex(benchmark::State& state) {
     const uint8_t* input = DigestInput();
     const auto length = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
-        std::string text = ComputeMD5Hex(input, length);
+        DigestText text = ComputeMD5Hex(input, length);
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-// The 32-character result text alone, allocated and freed: the part of a short call
-// that belongs to the C runtime's allocator rather than to the digest.
-void Digest_ResultTextOnly(benchmark::State& state) {
-    for (auto _ : state) {
-        std::string text(32, '0');
-        benchmark::DoNotOptimize(text);
-    }
 }
 
 // ns per iteration / kChainLength is the length of one cycle.
@@ -39,7 +30,6 @@ void Clock_AdditionChain(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Digest_ComputeMD5Hex)->Apply(ApplyDigestSizes);
-BENCHMARK(Digest_ResultTextOnly);
 BENCHMARK(Clock_AdditionChain);
 
 }  // namespace vlm::bench

@@ -22,15 +22,21 @@ inline void ApplyDigestSizes(benchmark::internal::Benchmark* b) {
 const uint8_t* DigestInput();
 
 // The 16 digest bytes as 32 lower-case hexadecimal characters, formatted as the
-// product's digest formats its own, and inline as there.
-inline std::string DigestBytesAsHex(const unsigned char* digest) {
+// product's digest formats its own (into a buffer of its own, no heap), and inline as there.
+struct HexDigest {
+    char text[33];
+    char operator[](int k) const { return text[k]; }
+};
+
+inline HexDigest DigestBytesAsHex(const unsigned char* digest) {
     static const char kHexDigits[] = "0123456789abcdef";
-    std::string text(32, '0');
+    HexDigest hex;
     for (int k = 0; k < 16; ++k) {
-        text[2 * k] = kHexDigits[digest[k] >> 4];
-        text[2 * k + 1] = kHexDigits[digest[k] & 15];
+        hex.text[2 * k] = kHexDigits[digest[k] >> 4];
+        hex.text[2 * k + 1] = kHexDigits[digest[k] & 15];
     }
-    return text;
+    hex.text[32] = '\0';
+    return hex;
 }
 
 }  // namespace vlm::bench

@@ -15,29 +15,33 @@
 namespace vlm::bench {
 namespace {
 
-std::string OpenSslMd5Hex(const uint8_t* input, uint32_t length) {
+HexDigest OpenSslMd5Hex(const uint8_t* input, uint32_t length) {
     unsigned char digest[MD5_DIGEST_LENGTH];
     MD5(input, length, digest);
     return DigestBytesAsHex(digest);
 }
 
-std::string OpenSslEvpHex(const uint8_t* input, uint32_t length) {
+HexDigest OpenSslEvpHex(const uint8_t* input, uint32_t length) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     EVP_Digest(input, length, digest, &digestLength, EVP_md5(), nullptr);
     return DigestBytesAsHex(digest);
 }
 
-std::string ProductHex(const uint8_t* input, uint32_t length) { return ComputeMD5Hex(input, length); }
+DigestText ProductHex(const uint8_t* input, uint32_t length) { return ComputeMD5Hex(input, length); }
 
-void Count(const char* name, std::string (*digest)(const uint8_t*, uint32_t), uint32_t length) {
+char FirstCharacter(const HexDigest& hex) { return hex.text[0]; }
+char FirstCharacter(const DigestText& text) { return text.c_str()[0]; }
+
+template <typename Digest>
+void Count(const char* name, Digest digest, uint32_t length) {
     const int calls = length >= 64 * 1024 ? 4 : 1000;
     const uint8_t* input = DigestInput();
-    volatile char sink = digest(input, length)[0];  // first call: lazy set-up stays out
+    volatile char sink = FirstCharacter(digest(input, length));  // first call: lazy set-up stays out
     const std::string label = std::string(name) + "/" + std::to_string(length) + "/" +
                               std::to_string(calls);
     CALLGRIND_ZERO_STATS;
-    for (int k = 0; k < calls; ++k) sink = digest(input, length)[0];
+    for (int k = 0; k < calls; ++k) sink = FirstCharacter(digest(input, length));
     CALLGRIND_DUMP_STATS_AT(label.c_str());
     (void)sink;
 }

@@ -17,7 +17,7 @@ void Digest_OpenSSL_MD5_Hex(benchmark::State& state) {
     for (auto _ : state) {
         unsigned char digest[MD5_DIGEST_LENGTH];
         MD5(input, length, digest);
-        std::string text = DigestBytesAsHex(digest);
+        HexDigest text = DigestBytesAsHex(digest);
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -33,7 +33,7 @@ void Digest_OpenSSL_EVP_Digest_Hex(benchmark::State& state) {
             state.SkipWithError("EVP_Digest failed");
             break;
         }
-        std::string text = DigestBytesAsHex(digest);
+        HexDigest text = DigestBytesAsHex(digest);
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

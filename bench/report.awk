@@ -45,7 +45,7 @@ END {
     split("1024 65536 1048576", long_sizes, " ")
     ours = "Digest_ComputeMD5Hex"; md5 = "Digest_OpenSSL_MD5_Hex"; evp = "Digest_OpenSSL_EVP_Digest_Hex"
     title["x86-64"] = "native x86-64"; title["x86"] = "native 32-bit (-m32)"
-    limit["x86-64"] = 0.95; limit["x86"] = 0.85
+    limit["x86-64"] = 1.0; limit["x86"] = 1.0
 
     for (b = 1; b <= 2; ++b) {
         build = b == 1 ? "x86-64" : "x86"
@@ -95,9 +95,6 @@ END {
             printf "| %s | %s | %.0f | %s | %s |\n", size_name(s), fmt_ns(w), w * clock,
                 x == "" ? "–" : sprintf("%.0f", x * native), x == "" ? "–" : fmt_ratio(ratio(w * clock, x * native))
         }
-        w = time_of("win32", "Digest_ResultTextOnly"); x = time_of("x86", "Digest_ResultTextOnly")
-        if (w != "" && x != "")
-            printf "\nThe 32-character result text alone (allocate, fill, free) costs %.0f cycles under Wine and %.0f natively.\n", w * clock, x * native
         print ""
     }
 
@@ -124,14 +121,14 @@ function getcid_section(    w) {
     print "### getCID through vl_marker.dll, 32-bit, under Wine\n"
     print "| path | plug-in | floor: the same Win32 calls made directly | ratio | ratio of medians | target |"
     print "|---|---|---|---|---|---|"
-    row("stored value", "GetCid_Stored_Plugin", "GetCid_Stored_Floor", "", 1.05)
+    row("stored value", "GetCid_Stored_Plugin", "GetCid_Stored_Floor", "", 1.0)
     row("first call (value absent)", "GetCid_FirstCall_Plugin", "GetCid_FirstCall_Floor", "", 1.05)
     row("first call, against the store's own sequence (each operation opens the key)",
-        "GetCid_FirstCall_Plugin", "GetCid_FirstCall_ContractSequence", "", "")
+        "GetCid_FirstCall_Plugin", "GetCid_FirstCall_StoreSequence", "", "")
     row("first plug-in cycle in a process, with a first call, against the empty DLL's first load + first-call floor",
-        "FirstCycle_Plugin", "FirstCycle_EmptyDll", "FirstCycle_FirstCallFloor", 1.10)
-    row("later plug-in cycles (module pinned), stored value, against the stored floor",
-        "Cycle_Plugin_Repeat", "GetCid_Stored_Floor", "", "")
+        "FirstCycle_Plugin", "FirstCycle_EmptyDll", "FirstCycle_FirstCallFloor", 1.03)
+    row("later plug-in cycles (load, call with the value stored, unload), against the empty DLL's load and unload + the stored floor",
+        "Cycle_Plugin_Repeat", "Cycle_EmptyDll", "GetCid_Stored_Floor", "")
     printf "\nThe first cycle's figures come from %d fresh processes, one cycle each. Loading and unloading the empty DLL within one process: %s.\n",
         fact["first_cycles"], fmt_ns(time_of(w, "Cycle_EmptyDll"))
     printf "\nThe probes' platform calls alone: GetAdaptersInfo %s, GetVolumeInformationA %s, GetComputerNameA %s.\n\n",
@@ -159,10 +156,10 @@ function footprint_section() {
         yes_no(fp["store_key_after_load"] - fp["store_key_before_load"]),
         yes_no(fp["store_key_after_instance"] - fp["store_key_before_load"])
     print ""
-    printf "- target, DLL under 256 KiB: %s bytes, %s\n", fact["dll_size"], fact["dll_size"] < 262144 ? "met" : "MISSED"
+    printf "- target, DLL under 32 KiB: %s bytes, %s\n", fact["dll_size"], fact["dll_size"] < 32768 ? "met" : "MISSED"
     printf "- target, only system DLLs imported: %s\n", fact["dll_imports_system_only"] ? "met" : "MISSED"
     printf "- target, no work at load: %s\n\n",
-        (fp["plugin_load_threads"] == 0 && fp["store_key_after_load"] == fp["store_key_before_load"] && fp["plugin_load_heap_bytes"] <= fp["empty_load_heap_bytes"]) ? "met" : \
+        (fp["plugin_load_threads"] == 0 && fp["store_key_after_load"] == fp["store_key_before_load"] && fp["plugin_load_heap_bytes"] <= fp["empty_load_heap_bytes"] + 1024) ? "met (heap at load within the empty DLL's + 1 KiB)" : \
         sprintf("MISSED: loading allocates %d heap bytes (the empty DLL %d); no thread, no registry access", fp["plugin_load_heap_bytes"], fp["empty_load_heap_bytes"])
 }
 

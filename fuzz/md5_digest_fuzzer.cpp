@@ -65,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::string expected = OpenSslMd5Hex(message);
-    const std::string inPieces = checksum.FinishAsHex();
-    const std::string oneShot = vlm::ComputeMD5Hex(message.empty() ? nullptr : message.data(),
-                                                   static_cast<uint32_t>(message.size()));
+    const vlm::DigestText pieces = checksum.FinishAsHex();
+    const std::string inPieces(pieces.data(), pieces.size());
+    const vlm::DigestText oneShotText = vlm::ComputeMD5Hex(
+        message.empty() ? nullptr : message.data(), static_cast<uint32_t>(message.size()));
+    const std::string oneShot(oneShotText.data(), oneShotText.size());
     Check(IsLowerHexDigest(inPieces), "digest text is not 32 lower-case hex characters");
     Check(inPieces == expected, "digest fed in pieces differs from OpenSSL's");
     Check(oneShot == expected, "one-shot digest differs from OpenSSL's");

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,19 @@ struct IdentifierSource {
     std::string text;
     bool outOfMemory = false;
 } source;
+
+// The module's computer-id source: the fuzzer's text, or its running out of memory.
+ComputerIdResult FuzzedComputerId() {
+    ComputerIdResult result;
+    if (source.outOfMemory) {
+        result.outOfMemory = true;
+        return result;
+    }
+    char* buffer = new char[source.text.size() + 1];
+    std::memcpy(buffer, source.text.c_str(), source.text.size() + 1);
+    result.text = StoredText::Adopt(buffer, static_cast<uint32_t>(source.text.size()));
+    return result;
+}
 
 void Check(bool condition, const char* what) {
     if (condition) return;
@@ -58,7 +70,7 @@ public:
         plugin.size = sizeof plugin;
         Check(GetPluginEntryPoints(&plugin) == NPERR_NO_ERROR, "NP_GetEntryPoints failed");
         plugin_ = plugin;
-        Check(InitializeModule(browser_.funcs()) == NPERR_NO_ERROR, "NP_Initialize failed");
+        Check(InitializeModule(browser_.funcs(), FuzzedComputerId) == NPERR_NO_ERROR, "NP_Initialize failed");
     }
 
     void Run() {
@@ -281,11 +293,6 @@ private:
 };
 
 }  // namespace
-
-std::string ObtainComputerId() {
-    if (source.outOfMemory) throw std::bad_alloc();
-    return source.text;
-}
 
 }  // namespace vlm
 

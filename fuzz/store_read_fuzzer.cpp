@@ -15,6 +15,7 @@
 #include "platform/fakes/in_memory_registry.h"
 #include "store/load_stored_value.h"
 #include "store/obtain_computer_id.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
@@ -36,9 +37,7 @@ void Check(bool condition, const char* what) {
 
 // What a stored value reads as, by the rule the store keeps.
 std::string ReadsAs(const std::optional<StoredRegistryValue>& value) {
-    if (!value || (value->type != kRegSz && value->type != kRegExpandSz)) return {};
-    if (value->bytes.empty() || value->bytes.back() != '\0') return {};
-    return value->bytes.c_str();
+    return value ? test::ReadsAs(value->type, value->bytes) : std::string();
 }
 
 // Forwards to the in-memory registry and keeps what the last data query answered.
@@ -82,6 +81,18 @@ public:
 
 private:
     InMemoryRegistry& registry_;
+};
+
+// A derivation of the fuzzer's text.
+class DerivedText final : public ComputerIdDerivation {
+public:
+    explicit DerivedText(const std::string& text) : text_(text) {}
+    TextView DeriveComputerId() override {
+        return TextView{text_.c_str(), static_cast<uint32_t>(text_.size())};
+    }
+
+private:
+    const std::string& text_;
 };
 
 std::optional<StoredRegistryValue> MaybeValue(fuzz::FuzzInput& input) {
@@ -134,11 +145,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataQueryWitness witness(registry);
     std::string text;
     if (getOrCreate) {
-        text = ObtainComputerId(witness, [&] { return derived; });
+        DerivedText derivation(derived);
+        const ComputerIdResult result = ObtainComputerId(witness, derivation);
+        Check(!result.outOfMemory, "get-or-create ran out of memory with memory to spare");
+        text.assign(result.text.data(), result.text.size());
         Check(text.empty() || text == ReadsAs(registry.FindValue(path, "cid")),
               "get-or-create gave text that is not what is stored");
     } else {
-        text = LoadStoredValue(witness, "cid");
+        const StoredValueRead read = LoadStoredValue(witness, "cid");
+        Check(!read.outOfMemory, "a read ran out of memory with memory to spare");
+        Check(!read.mayBeReplaced || read.text.empty(), "text that was read may be replaced");
+        text.assign(read.text.data(), read.text.size());
         Check(text == (witness.dataQueried ? witness.lastAnswer : std::string()),
               "the read is neither empty nor the returned bytes up to the first zero byte");
     }

@@ -26,7 +26,7 @@ struct AdapterRecordPrefix {
 // address; the list is never fetched twice.
 constexpr uint32_t kAdapterBufferSize = 32 * 648;
 
-static_assert(kAdapterBufferSize == 20736, "adapter buffer size is part of the contract");
+static_assert(kAdapterBufferSize == 20736, "GetAdaptersInfo is always given exactly 20,736 bytes");
 static_assert(sizeof(void*) != 4 || offsetof(AdapterRecordPrefix, Address) == 404,
               "32-bit IP_ADAPTER_INFO places Address at 404");
 static_assert(sizeof(void*) != 4 || offsetof(AdapterRecordPrefix, Type) == 416,

@@ -5,13 +5,13 @@
 
 namespace vlm {
 
-std::string DeriveComputerId(MachineApi& machine) {
-    std::string attributes = ReadAdapterMac(machine);
-    attributes += ReadVolumeSerial(machine);
-    attributes += ReadComputerName(machine);
-    const std::string digest =
-        ComputeMD5Hex(attributes.data(), static_cast<uint32_t>(attributes.size()));
-    return digest.substr(0, 8);
+IdentifierText DeriveComputerId(MachineApi& machine) {
+    AttributeText attributes;
+    attributes.Append(ReadAdapterMac(machine));
+    attributes.Append(ReadVolumeSerial(machine));
+    attributes.Append(ReadComputerName(machine));
+    const DigestText digest = ComputeMD5Hex(attributes.data(), attributes.size());
+    return IdentifierText(digest.data(), IdentifierText::kCapacity);
 }
 
 }  // namespace vlm

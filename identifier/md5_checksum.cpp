@@ -91,7 +91,7 @@ void CMD5Checksum::FeedBytes(const uint8_t* data, uint32_t length) {
     if (length > i) std::memcpy(&buffer[index], &data[i], length - i);
 }
 
-std::string CMD5Checksum::FinishAsHex() {
+DigestText CMD5Checksum::FinishAsHex() {
     uint8_t bitCount[8];
     EncodeWord(count[0], &bitCount[0]);
     EncodeWord(count[1], &bitCount[4]);
@@ -105,12 +105,12 @@ std::string CMD5Checksum::FinishAsHex() {
     for (int k = 0; k < 4; ++k) EncodeWord(state[k], &digest[4 * k]);
 
     static const char kHexDigits[] = "0123456789abcdef";
-    std::string text(32, '0');
+    char text[32];
     for (int k = 0; k < 16; ++k) {
         text[2 * k] = kHexDigits[digest[k] >> 4];
         text[2 * k + 1] = kHexDigits[digest[k] & 15];
     }
-    return text;
+    return DigestText(text, sizeof text);
 }
 
 void CMD5Checksum::DecodeBlockWords(const uint8_t* block, uint32_t* words) {
@@ -204,7 +204,7 @@ void CMD5Checksum::ProcessBlock(const uint8_t* block) {
     state[3] += d;
 }
 
-std::string ComputeMD5Hex(const void* data, uint32_t length) {
+DigestText ComputeMD5Hex(const void* data, uint32_t length) {
     CMD5Checksum checksum;
     checksum.FeedBytes(static_cast<const uint8_t*>(data), length);
     return checksum.FinishAsHex();

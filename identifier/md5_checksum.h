@@ -2,7 +2,8 @@
 // MD5 message digest (RFC 1321) over a run of bytes, written out as lower-case hex.
 
 #include <cstdint>
-#include <string>
+
+#include "identifier/fixed_text.h"
 
 namespace vlm {
 
@@ -20,8 +21,7 @@ public:
     void FeedBytes(const uint8_t* data, uint32_t length);
 
     // Pads, appends the bit count and returns the 32-character digest text.
-    // Throws std::bad_alloc if the text cannot be allocated.
-    std::string FinishAsHex();
+    DigestText FinishAsHex();
 
 private:
     void ProcessBlock(const uint8_t* block);
@@ -33,7 +33,7 @@ private:
 };
 
 // The MD5 digest of exactly `length` bytes at `data` (null allowed when `length` is 0),
-// as 32 lower-case hexadecimal characters. Throws std::bad_alloc when out of memory.
-std::string ComputeMD5Hex(const void* data, uint32_t length);
+// as 32 lower-case hexadecimal characters. Allocates nothing.
+DigestText ComputeMD5Hex(const void* data, uint32_t length);
 
 }  // namespace vlm

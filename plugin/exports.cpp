@@ -1,9 +1,10 @@
 // The module's exported functions. Each only delegates; the .def file gives their
 // undecorated names and ordinals, because the browser looks them up by plain name
-// while the compiler decorates stdcall symbols.
+// while the compiler decorates stdcall symbols. NP_Initialize is where the module is
+// bound to the real platform: getCID asks the real store over the real machine.
 
 #include "npapi/npfunctions.h"
-#include "platform/win32/module_pin.h"
+#include "platform/win32/win32_platform_bindings.h"
 #include "plugin/module_entry_points.h"
 
 extern "C" {
@@ -13,8 +14,7 @@ NPError OSCALL NP_GetEntryPoints(NPPluginFuncs* pFuncs) {
 }
 
 NPError OSCALL NP_Initialize(NPNetscapeFuncs* bFuncs) {
-    vlm::PinModuleInProcess();
-    return vlm::InitializeModule(bFuncs);
+    return vlm::InitializeModule(bFuncs, vlm::ObtainComputerId);
 }
 
 NPError OSCALL NP_Shutdown(void) {

@@ -3,6 +3,7 @@
 // computer identifier as a string. The browser owns its reference count.
 
 #include "npapi/npruntime.h"
+#include "plugin/plugin_instance.h"
 
 namespace vlm {
 
@@ -23,5 +24,10 @@ struct CIdentifierObject : NPObject {
 
 // The class of every CIdentifierObject, alive as long as the module.
 extern NPClass IdentifierObjectClass;
+
+// The instance's identifier object, created through the browser on first request, with
+// one reference taken for the caller; null (and no reference) when creation fails, in
+// which case the next request tries again.
+NPObject* ObtainScriptableObject(CPluginInstance& record);
 
 }  // namespace vlm

@@ -1,11 +1,9 @@
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <string>
 
-#include "plugin/browser_funcs.h"
+#include "plugin/browser_table_pointer.h"
+#include "plugin/computer_id_source.h"
 #include "plugin/identifier_object.h"
-#include "store/obtain_computer_id.h"
 
 namespace vlm {
 
@@ -17,24 +15,19 @@ const char kUnknownMethodMessage[] = "Unknown method";
 // The computer identifier in a browser buffer, as a string variant in `result`.
 // False, with nothing written, when there is no memory for it.
 bool AnswerComputerId(NPVariant* result) {
-    if (result == nullptr) {
+    if (result == nullptr || ModuleComputerIdSource == nullptr) {
         return false;
     }
-    std::string text;
-    try {
-        text = ObtainComputerId();
-    } catch (...) {
+    const ComputerIdResult identifier = ModuleComputerIdSource();
+    if (identifier.outOfMemory || identifier.text.size() == UINT32_MAX) {
         return false;
     }
-    if (text.size() >= std::numeric_limits<uint32_t>::max()) {
-        return false;
-    }
-    const auto size = static_cast<uint32_t>(text.size());
+    const uint32_t size = identifier.text.size();
     auto* buffer = static_cast<NPUTF8*>(BrowserFuncs->memalloc(size + 1));
     if (buffer == nullptr) {
         return false;
     }
-    std::memcpy(buffer, text.data(), size);
+    std::memcpy(buffer, identifier.text.data(), size);
     buffer[size] = '\0';
     result->type = NPVariantType_String;
     result->value.stringValue.UTF8Characters = buffer;

@@ -1,6 +1,6 @@
 #include "plugin/instance_callbacks.h"
+#include "plugin/identifier_object.h"
 #include "plugin/plugin_instance.h"
-#include "plugin/scriptable_object.h"
 
 namespace vlm {
 

@@ -1,6 +1,6 @@
 #include <new>
 
-#include "plugin/browser_funcs.h"
+#include "plugin/browser_table_pointer.h"
 #include "plugin/instance_callbacks.h"
 #include "plugin/plugin_instance.h"
 

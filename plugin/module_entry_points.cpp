@@ -1,6 +1,6 @@
 #include "plugin/module_entry_points.h"
 
-#include "plugin/browser_funcs.h"
+#include "plugin/browser_table_pointer.h"
 #include "plugin/instance_callbacks.h"
 
 namespace vlm {
@@ -28,7 +28,7 @@ NPError GetPluginEntryPoints(NPPluginFuncs* pFuncs) {
     return NPERR_NO_ERROR;
 }
 
-NPError InitializeModule(NPNetscapeFuncs* bFuncs) {
+NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSource) {
     if (bFuncs == nullptr) {
         return NPERR_INVALID_FUNCTABLE_ERROR;
     }
@@ -37,6 +37,7 @@ NPError InitializeModule(NPNetscapeFuncs* bFuncs) {
         return NPERR_INCOMPATIBLE_VERSION_ERROR;
     }
     BrowserFuncs = bFuncs;
+    ModuleComputerIdSource = computerIdSource;
     return NPERR_NO_ERROR;
 }
 

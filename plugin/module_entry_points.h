@@ -3,6 +3,7 @@
 // NP_Initialize, NP_Shutdown and NP_GetMIMEDescription; the exports only delegate here.
 
 #include "npapi/npfunctions.h"
+#include "plugin/computer_id_source.h"
 
 namespace vlm {
 
@@ -13,8 +14,9 @@ extern const char kMIMEDescription[];
 // rest as the browser put them; a null table is refused.
 NPError GetPluginEntryPoints(NPPluginFuncs* pFuncs);
 
-// Keeps the browser's table in BrowserFuncs unless it is null or of a newer major version.
-NPError InitializeModule(NPNetscapeFuncs* bFuncs);
+// Keeps the browser's table in BrowserFuncs, and `computerIdSource` as the source getCID
+// asks, unless the table is null or of a newer major version.
+NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSource);
 
 // Does nothing: BrowserFuncs stays as it is.
 NPError ShutdownModule();

@@ -73,7 +73,7 @@ cmake/wine-run.sh "$prefix" build/win32/getcid_bench.exe $gbench_flags --benchma
   | tr -d '\r' >"$out/getcid-win32.csv"
 awk -v build=win32 -f bench/gbench_csv_to_records.awk "$out/getcid-win32.csv" >>"$records"
 
-# The DLL pins itself at NP_Initialize, so its first cycle is timed in fresh processes.
+# A process's first plug-in cycle is timed in fresh processes, one cycle each.
 log "== first plug-in cycle in fresh processes, win32 under Wine"
 first_cycles=${BENCH_FIRST_CYCLES:-21}
 k=0

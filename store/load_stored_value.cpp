@@ -1,7 +1,8 @@
 #include "store/load_stored_value.h"
 
 #include <cstdint>
-#include <memory>
+#include <cstring>
+#include <new>
 
 #include "store/store_key.h"
 
@@ -13,7 +14,7 @@ bool IsStringType(uint32_t type) { return type == kRegSz || type == kRegExpandSz
 // The data query's verdict on what it returned into `scratch` (room for `returned` + 1
 // bytes): ERROR_SUCCESS for a string whose bytes end with a zero byte, or for no bytes
 // (the first byte is then set to zero); ERROR_INVALID_DATA otherwise.
-int32_t CheckStringData(uint32_t type, uint8_t* scratch, uint32_t returned) {
+int32_t CheckStringData(uint32_t type, char* scratch, uint32_t returned) {
     if (!IsStringType(type)) return kRegistryInvalidData;
     if (returned == 0) {
         scratch[0] = 0;
@@ -24,39 +25,51 @@ int32_t CheckStringData(uint32_t type, uint8_t* scratch, uint32_t returned) {
     return kRegistrySuccess;
 }
 
-}  // namespace
-
-StoredValueRead ReadStoredValue(RegistryApi& registry, const std::string& valueName) {
-    const StoredValueRead absent{{}, true};
-    const StoredValueRead unread{{}, false};
-    const CStoreKey key(registry);
-    if (!key.IsOpen()) return unread;
-
-    uint32_t type = kRegNone;
-    uint32_t size = 0;
-    const int32_t sizeResult = registry.RegQueryValueExA(key.Handle(), valueName.c_str(),
-                                                         nullptr, &type, nullptr, &size);
-    if (sizeResult == kRegistryFileNotFound) return absent;
-    if (sizeResult != kRegistrySuccess) return unread;
-    if (!IsStringType(type) || size == 0) return absent;
-    // size + 1 would wrap to 0 and the data query would write past an empty buffer.
-    if (size == UINT32_MAX) return unread;
-
-    const std::unique_ptr<uint8_t[]> scratch(new uint8_t[size_t{size} + 1]);
-    uint32_t returned = size;  // the extra byte is not offered, so Windows cannot add a zero there
-    const int32_t dataResult = registry.RegQueryValueExA(key.Handle(), valueName.c_str(), nullptr,
-                                                         &type, scratch.get(), &returned);
-    // A failed data query, ERROR_MORE_DATA included, leaves a string value unread.
-    if (dataResult != kRegistrySuccess || returned > size) return unread;
-    if (CheckStringData(type, scratch.get(), returned) != kRegistrySuccess) return absent;
-    scratch[returned] = 0;
-    StoredValueRead read{std::string(reinterpret_cast<const char*>(scratch.get())), false};
-    read.absent = read.text.empty();
+StoredValueRead Replaceable() {
+    StoredValueRead read;
+    read.mayBeReplaced = true;
     return read;
 }
 
-std::string LoadStoredValue(RegistryApi& registry, const std::string& valueName) {
-    return ReadStoredValue(registry, valueName).text;
+StoredValueRead OutOfMemory() {
+    StoredValueRead read;
+    read.outOfMemory = true;
+    return read;
+}
+
+}  // namespace
+
+StoredValueRead LoadStoredValue(RegistryApi& registry, const char* valueName) {
+    const CStoreKey key(registry);
+    if (!key.IsOpen()) return StoredValueRead();
+
+    uint32_t type = kRegNone;
+    uint32_t size = 0;
+    const int32_t sizeResult =
+        registry.RegQueryValueExA(key.Handle(), valueName, nullptr, &type, nullptr, &size);
+    if (sizeResult == kRegistryFileNotFound) return Replaceable();
+    if (sizeResult != kRegistrySuccess) return StoredValueRead();
+    if (!IsStringType(type) || size == 0) return Replaceable();
+    // size + 1 would wrap to 0 and the data query would write past an empty buffer.
+    if (size == UINT32_MAX) return StoredValueRead();
+
+    // The scratch buffer becomes the text, so a read allocates once.
+    char* scratch = new (std::nothrow) char[size_t{size} + 1];
+    if (scratch == nullptr) return OutOfMemory();
+    StoredText owner = StoredText::Adopt(scratch, 0);
+    uint32_t returned = size;  // the extra byte is not offered, so Windows cannot add a zero there
+    const int32_t dataResult = registry.RegQueryValueExA(
+        key.Handle(), valueName, nullptr, &type, reinterpret_cast<uint8_t*>(scratch), &returned);
+    // A failed data query, ERROR_MORE_DATA included, leaves a string value unread.
+    if (dataResult != kRegistrySuccess || returned > size) return StoredValueRead();
+    if (CheckStringData(type, scratch, returned) != kRegistrySuccess) return Replaceable();
+    scratch[returned] = 0;
+
+    StoredValueRead read;
+    const uint32_t length = static_cast<uint32_t>(std::strlen(scratch));
+    read.mayBeReplaced = length == 0;
+    if (length != 0) read.text = StoredText::Adopt(owner.Release(), length);
+    return read;
 }
 
 }  // namespace vlm

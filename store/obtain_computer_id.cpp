@@ -7,17 +7,28 @@
 #include "store/store_location.h"
 
 namespace vlm {
+namespace {
 
-std::string ObtainComputerId(RegistryApi& registry,
-                             const std::function<std::string()>& deriveComputerId) {
-    StoredValueRead stored = ReadStoredValue(registry, kComputerIdValueName);
-    if (!stored.text.empty()) return std::move(stored.text);
-    const std::string derived = deriveComputerId();
-    // After a read that failed the identifier may still be stored: only a value known
-    // to be absent is written, so that a passing failure never replaces it.
-    if (stored.absent) SaveStoredValue(registry, kComputerIdValueName, derived);
+ComputerIdResult Answer(StoredValueRead&& read) {
+    ComputerIdResult result;
+    result.text = std::move(read.text);
+    result.outOfMemory = read.outOfMemory;
+    return result;
+}
+
+}  // namespace
+
+ComputerIdResult ObtainComputerId(RegistryApi& registry, ComputerIdDerivation& derivation) {
+    StoredValueRead stored = LoadStoredValue(registry, kComputerIdValueName);
+    if (!stored.text.empty() || stored.outOfMemory) return Answer(std::move(stored));
+    const TextView derived = derivation.DeriveComputerId();
+    // After a read that failed the identifier may still be stored: only a value that
+    // may be replaced is written, so that a passing failure never replaces it.
+    if (stored.mayBeReplaced) {
+        SaveStoredValue(registry, kComputerIdValueName, derived.data, derived.size);
+    }
     // Only what reads back counts: a save that did not take gives empty text.
-    return LoadStoredValue(registry, kComputerIdValueName);
+    return Answer(LoadStoredValue(registry, kComputerIdValueName));
 }
 
 }  // namespace vlm

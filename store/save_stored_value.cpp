@@ -1,19 +1,16 @@
 #include "store/save_stored_value.h"
 
-#include <cstdint>
-
 #include "store/store_key.h"
 
 namespace vlm {
 
-void SaveStoredValue(RegistryApi& registry, const std::string& valueName,
-                     const std::string& text) {
+void SaveStoredValue(RegistryApi& registry, const char* valueName, const char* text,
+                     uint32_t length) {
     const CStoreKey key(registry);
     if (!key.IsOpen()) return;
     // The byte count includes the zero byte, so the stored string is terminated.
-    registry.RegSetValueExA(key.Handle(), valueName.c_str(), 0, kRegSz,
-                            reinterpret_cast<const uint8_t*>(text.c_str()),
-                            static_cast<uint32_t>(text.size() + 1));
+    registry.RegSetValueExA(key.Handle(), valueName, 0, kRegSz,
+                            reinterpret_cast<const uint8_t*>(text), length + 1);
 }
 
 }  // namespace vlm

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
 
 #include "store/registry_api.h"
 
 namespace vlm {
 
-// Writes `text` and its zero byte as the REG_SZ value `valueName` of the store key;
-// a write that fails is not reported.
-void SaveStoredValue(RegistryApi& registry, const std::string& valueName,
-                     const std::string& text);
+// Writes the `length` bytes of `text` (zero-terminated there) and the zero byte as the
+// REG_SZ value `valueName` of the store key; a write that fails is not reported.
+void SaveStoredValue(RegistryApi& registry, const char* valueName, const char* text,
+                     uint32_t length);
 
 }  // namespace vlm

@@ -97,6 +97,10 @@ void PrintDelta(const char* stage, const Usage& before, const Usage& after) {
 int main() {
     using namespace vlm::bench;
     HostFuncs();
+    // A browser has the system DLLs the module imports loaded already; their own load
+    // is not the module's cost.
+    LoadLibraryA("advapi32.dll");
+    LoadLibraryA("iphlpapi.dll");
     std::printf("footprint store_key_before_load %d\n", StoreKeyExists() ? 1 : 0);
 
     // The empty DLL first, then the plug-in, each against the state just before it.

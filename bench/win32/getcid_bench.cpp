@@ -1,10 +1,10 @@
 // getCID through the real vl_marker.dll, driven in-process by the minimal host, beside
 // the floors: the same Win32 calls made directly in the same run. The stored path
 // finds the value; the first-call path deletes it (outside the timing) before every
-// call. The DLL pins itself at NP_Initialize, so a process loads it once: the first
-// plug-in cycle is timed by first_cycle.exe in fresh processes, and the cycle here is
-// the repeated one a browser makes for every later page. The DLLs are found beside
-// the executable.
+// call. The first plug-in cycle of a process is timed by first_cycle.exe in fresh
+// processes; the cycle here is the repeated one a browser makes for every later page,
+// the module loaded, used and unloaded each time. The DLLs are found beside the
+// executable.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -35,7 +35,7 @@ private:
 
 // Fails the benchmark unless the plug-in and the floor agree on a non-empty answer.
 bool CheckAnswer(benchmark::State& state, const std::string& answer) {
-    static const std::string expected = FirstCallContractSequence();
+    static const std::string expected = FirstCallStoreSequence();
     if (!answer.empty() && answer == expected) return true;
     state.SkipWithError(("unexpected answer '" + answer + "'").c_str());
     return false;
@@ -50,7 +50,7 @@ void GetCid_Stored_Plugin(benchmark::State& state) {
 }
 
 void GetCid_Stored_Floor(benchmark::State& state) {
-    if (!CheckAnswer(state, FirstCallContractSequence())) return;
+    if (!CheckAnswer(state, FirstCallStoreSequence())) return;
     for (auto _ : state) benchmark::DoNotOptimize(StoredPathFloor());
 }
 
@@ -79,12 +79,12 @@ void GetCid_FirstCall_Floor(benchmark::State& state) {
     }
 }
 
-void GetCid_FirstCall_ContractSequence(benchmark::State& state) {
+void GetCid_FirstCall_StoreSequence(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         DeleteStoredValue();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(FirstCallContractSequence());
+        benchmark::DoNotOptimize(FirstCallStoreSequence());
     }
 }
 
@@ -133,7 +133,7 @@ BENCHMARK(GetCid_Stored_Plugin)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(GetCid_Stored_Floor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(GetCid_FirstCall_Plugin)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(GetCid_FirstCall_Floor)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(GetCid_FirstCall_ContractSequence)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GetCid_FirstCall_StoreSequence)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Cycle_Plugin_Repeat)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Cycle_EmptyDll)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Probe_GetAdaptersInfo)->UseRealTime()->Unit(benchmark::kMicrosecond);

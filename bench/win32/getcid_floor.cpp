@@ -90,7 +90,7 @@ std::string DeriveDirectly() {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD nameSize = sizeof name;
     if (GetComputerNameA(name, &nameSize)) attributes += name;
-    return ComputeMD5Hex(attributes.data(), static_cast<uint32_t>(attributes.size())).substr(0, 8);
+    return std::string(ComputeMD5Hex(attributes.data(), static_cast<uint32_t>(attributes.size())).data(), 8);
 }
 
 void SaveText(HKEY key, const std::string& text) {
@@ -135,7 +135,7 @@ std::string FirstCallFloor() {
     return Answer(text.data(), text.size());
 }
 
-std::string FirstCallContractSequence() {
+std::string FirstCallStoreSequence() {
     std::string text = LoadOnce();
     if (text.empty()) {
         const std::string derived = DeriveDirectly();

@@ -14,9 +14,9 @@ std::string StoredPathFloor();
 // RegSetValueExA. Returns the text read back.
 std::string FirstCallFloor();
 
-// The first-call path as the store's contract spells it out: every store operation
+// The first-call path as the store makes it: every store operation
 // asks GetVersion and opens and closes the key itself (load, derive, save, load).
-std::string FirstCallContractSequence();
+std::string FirstCallStoreSequence();
 
 // Each probe's platform call alone; each returns the call's result.
 unsigned long ProbeAdapters();

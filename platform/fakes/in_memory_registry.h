@@ -1,6 +1,6 @@
 #pragma once
-// A registry of one user held in memory, keeping the Win32 contract of the calls the
-// store makes (types, sizes, ERROR_MORE_DATA, access checks, one handle per open), with
+// A registry of one user held in memory, answering the calls the store makes as Win32
+// answers them (types, sizes, ERROR_MORE_DATA, access checks, one handle per open), with
 // failures a test can inject, and recording every call it gets.
 
 #include <cstdint>

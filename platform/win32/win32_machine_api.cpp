@@ -8,7 +8,6 @@
 #include <cstddef>
 
 #include "identifier/adapter_record.h"
-#include "identifier/derive_computer_id.h"
 
 namespace vlm {
 
@@ -45,11 +44,6 @@ int Win32MachineApi::GetComputerNameA(char* buffer, uint32_t* size) {
     const BOOL succeeded = ::GetComputerNameA(buffer, &length);
     *size = length;
     return succeeded;
-}
-
-std::string DeriveComputerId() {
-    Win32MachineApi machine;
-    return DeriveComputerId(machine);
 }
 
 }  // namespace vlm

@@ -10,16 +10,20 @@ namespace {
 std::atomic<size_t> live{0};
 std::atomic<size_t> countdown{0};  // 0: nothing armed
 std::atomic<bool> fired{false};
+std::atomic<bool> exhausted{false};  // every allocation fails until disarmed
+std::atomic<bool> sustained{false};
 thread_local int pauses = 0;
 
 // True when this allocation is the armed one.
 bool ShouldFail() {
     if (pauses > 0) return false;
+    if (exhausted) return true;
     size_t left = countdown.load();
     while (left != 0) {
         if (countdown.compare_exchange_weak(left, left - 1)) {
             if (left != 1) return false;
             fired = true;
+            if (sustained) exhausted = true;
             return true;
         }
     }
@@ -43,8 +47,10 @@ void Release(void* block) {
 
 size_t LiveAllocations() { return live; }
 
-void FailAllocation(size_t k) {
+void FailAllocation(size_t k, Exhaustion how) {
     fired = false;
+    exhausted = false;
+    sustained = how == Exhaustion::kFromThatOnOn;
     countdown = k;
 }
 
@@ -53,6 +59,7 @@ ScopedAllocationPause::~ScopedAllocationPause() { --pauses; }
 
 bool StopFailingAllocations() {
     countdown = 0;
+    exhausted = false;
     return fired;
 }
 

@@ -1,55 +1,50 @@
-// The digest and the derivation with each of their allocations failing in turn: the
-// failure leaves as std::bad_alloc and nothing else, nothing leaks, and a call that
-// completes gives the right text.
+// The digest and the derivation need no memory: with every allocation failing from the
+// first on they still give the right text, and the loop that fails each allocation in
+// turn finds none to fail.
 #include <gtest/gtest.h>
 
-#include <new>
-#include <optional>
 #include <string>
 
 #include "identifier/derive_computer_id.h"
 #include "identifier/md5_checksum.h"
 #include "platform/fakes/fake_machine.h"
 #include "tests/faults/allocation_faults.h"
+#include "tests/faults/paused_machine.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
 
+using faults::Exhaustion;
 using faults::ForEachFailingAllocation;
+using test::TextOf;
 
 struct NoFixture {};
 
-TEST(IdentifierAllocationFaults, DigestFailsOnlyWithBadAlloc) {
+TEST(IdentifierAllocationFaults, DigestAllocatesNothing) {
     const std::string message(150, 'a');
     const size_t allocations = ForEachFailingAllocation<NoFixture>(
-        [&](NoFixture&) -> std::optional<std::string> {
-            try {
-                return ComputeMD5Hex(message.data(), static_cast<uint32_t>(message.size()));
-            } catch (const std::bad_alloc&) {
-                return std::nullopt;
-            }
+        [&](NoFixture&) {
+            return ComputeMD5Hex(message.data(), static_cast<uint32_t>(message.size()));
         },
-        [](NoFixture&, const std::optional<std::string>& digest, bool failed) {
-            EXPECT_EQ(digest.has_value(), !failed);
-            if (digest) { EXPECT_EQ(*digest, "bc620e8c15265f195c8818e2f3e3c58b"); }
+        [](NoFixture&, const DigestText& digest, bool failed, Exhaustion) {
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(TextOf(digest), "bc620e8c15265f195c8818e2f3e3c58b");
         });
-    EXPECT_GE(allocations, 1u);
+    EXPECT_EQ(allocations, 0u);
 }
 
-TEST(IdentifierAllocationFaults, DerivationFailsOnlyWithBadAlloc) {
+TEST(IdentifierAllocationFaults, DerivationAllocatesNothing) {
     const size_t allocations = ForEachFailingAllocation<FakeMachine>(
-        [](FakeMachine& machine) -> std::optional<std::string> {
-            try {
-                return DeriveComputerId(machine);
-            } catch (const std::bad_alloc&) {
-                return std::nullopt;
-            }
+        [](FakeMachine& machine) {
+            faults::PausedMachine paused(machine);
+            return DeriveComputerId(paused);
         },
-        [](FakeMachine&, const std::optional<std::string>& identifier, bool failed) {
-            EXPECT_EQ(identifier.has_value(), !failed);
-            if (identifier) { EXPECT_EQ(*identifier, "6cd1807d"); }
+        [](FakeMachine&, const IdentifierText& identifier, bool failed, Exhaustion) {
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(TextOf(identifier), "6cd1807d");
         });
-    EXPECT_GE(allocations, 1u);
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

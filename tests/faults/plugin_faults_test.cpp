@@ -34,7 +34,7 @@ struct Page {
         faults::UseComputerIdSources(&registry, &machine);
         plugin.size = sizeof plugin;
         EXPECT_EQ(GetPluginEntryPoints(&plugin), NPERR_NO_ERROR);
-        EXPECT_EQ(InitializeModule(paused.funcs()), NPERR_NO_ERROR);
+        EXPECT_EQ(InitializeModule(paused.funcs(), faults::ComputerIdOverFakes), NPERR_NO_ERROR);
         getCID = browser.StringIdentifier("getCID");
         unknown = browser.StringIdentifier("getCid");
     }
@@ -166,23 +166,16 @@ void ExpectSoundPage(const Page& page, const Outcome& outcome, int failures) {
     }
 }
 
+// Alone, a failed allocation fails one step of the page; with memory gone for good
+// from that allocation on, every later step may fail, each with its plain result.
 TEST(PluginAllocationFaults, EachAllocationFailedInTurnLeavesThePageSound) {
     const size_t allocations = faults::ForEachFailingAllocation<Page>(
-        VisitPage, [](const Page& page, const Outcome& outcome, bool failed) {
-            ExpectSoundPage(page, outcome, failed ? 1 : 0);
+        VisitPage,
+        [](const Page& page, const Outcome& outcome, bool failed, faults::Exhaustion how) {
+            const int failures = !failed ? 0 : how == faults::Exhaustion::kOnlyThatOne ? 1 : 100;
+            ExpectSoundPage(page, outcome, failures);
         });
     EXPECT_GE(allocations, 1u);
-}
-
-TEST(PluginAllocationFaults, AllocateWithoutMemoryGivesNullToTheBrowser) {
-    faults::ForEachFailingAllocation<NPP_t>(
-        [](NPP_t& npp) { return IdentifierObjectClass.allocate(&npp, &IdentifierObjectClass); },
-        [](NPP_t&, NPObject* object, bool failed) {
-            EXPECT_EQ(object == nullptr, failed);
-            if (object != nullptr) {
-                IdentifierObjectClass.deallocate(object);
-            }
-        });
 }
 
 TEST(PluginHostFaults, EachFailingBrowserCallFailedInTurnLeavesThePageSound) {

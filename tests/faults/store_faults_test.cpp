@@ -3,7 +3,6 @@
 // written over, what is stored is never corrupted, and the next call recovers.
 #include <gtest/gtest.h>
 
-#include <new>
 #include <optional>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "store/obtain_computer_id.h"
 #include "tests/faults/allocation_faults.h"
 #include "tests/faults/faulty_registry.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
@@ -24,12 +24,8 @@ constexpr uint32_t kWindowsXp = 0x0A280105;
 constexpr uint32_t kWindows8 = 0x23F00206;
 const std::string kDerived = "6cd1807d";
 
-// What a stored value reads as: the text up to its first zero byte, if it is a string
-// that ends with one.
 std::string ReadsAs(const std::optional<StoredRegistryValue>& value) {
-    if (!value || (value->type != kRegSz && value->type != kRegExpandSz)) return {};
-    if (value->bytes.empty() || value->bytes.back() != '\0') return {};
-    return value->bytes.c_str();
+    return value ? test::ReadsAs(value->type, value->bytes) : std::string();
 }
 
 struct Profile {
@@ -106,9 +102,18 @@ struct ProfileFixture {
     FaultyRegistry faulty;
 };
 
-std::string Obtain(RegistryApi& registry) {
-    return ObtainComputerId(registry, [] { return kDerived; });
+// Get-or-create with the derivation answering kDerived; nullopt when out of memory.
+std::optional<std::string> ObtainOrOutOfMemory(RegistryApi& registry) {
+    test::CountingDerivation derivation(kDerived);
+    const ComputerIdResult result = ObtainComputerId(registry, derivation);
+    if (result.outOfMemory) {
+        EXPECT_TRUE(result.text.empty());
+        return std::nullopt;
+    }
+    return test::TextOf(result.text);
 }
+
+std::string Obtain(RegistryApi& registry) { return ObtainOrOutOfMemory(registry).value_or("(out of memory)"); }
 
 TEST(StoreRegistryFaults, EachCallFailedInTurnLeavesTheStoreSound) {
     for (const Profile& profile : kProfiles) {
@@ -141,14 +146,9 @@ TEST(StoreAllocationFaults, EachAllocationFailedInTurnLeavesTheStoreSound) {
     for (const Profile& profile : kProfiles) {
         SCOPED_TRACE(profile.what);
         faults::ForEachFailingAllocation<ProfileFixture>(
-            [](ProfileFixture& fixture) -> std::optional<std::string> {
-                try {
-                    return Obtain(fixture.faulty);
-                } catch (const std::bad_alloc&) {
-                    return std::nullopt;
-                }
-            },
-            [](ProfileFixture& fixture, const std::optional<std::string>& result, bool failed) {
+            [](ProfileFixture& fixture) { return ObtainOrOutOfMemory(fixture.faulty); },
+            [](ProfileFixture& fixture, const std::optional<std::string>& result, bool failed,
+               faults::Exhaustion) {
                 EXPECT_EQ(result.has_value(), !failed);
                 fixture.profileRegistry.ExpectSound(result.value_or(""));
                 if (result) {

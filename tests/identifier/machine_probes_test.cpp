@@ -4,9 +4,12 @@
 
 #include "identifier/adapter_record.h"
 #include "platform/fakes/fake_machine.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
+
+using test::TextOf;
 
 TEST(AdapterMac, FormatsBytesZeroToFiveAsLowerCaseDigitPairs) {
     struct Case {
@@ -30,7 +33,7 @@ TEST(AdapterMac, FormatsBytesZeroToFiveAsLowerCaseDigitPairs) {
         machine.address = c.address;
         machine.addressLength = c.addressLength;
         machine.adapterType = c.type;
-        EXPECT_EQ(ReadAdapterMac(machine), c.text);
+        EXPECT_EQ(TextOf(ReadAdapterMac(machine)), c.text);
     }
 }
 
@@ -46,7 +49,7 @@ TEST(AdapterMac, AnyFailureGivesEmptyTextAndNoRetry) {
         SCOPED_TRACE(failure);
         FakeMachine machine;
         machine.adaptersResult = failure;
-        EXPECT_EQ(ReadAdapterMac(machine), "");
+        EXPECT_EQ(TextOf(ReadAdapterMac(machine)), "");
         EXPECT_EQ(machine.calls.size(), 1u);
     }
 }
@@ -57,7 +60,7 @@ TEST(VolumeSerial, EightUpperCaseDigitsWithLeadingZeros) {
     for (const auto& [serial, text] : cases) {
         FakeMachine machine;
         machine.volumeSerial = serial;
-        EXPECT_EQ(ReadVolumeSerial(machine), text);
+        EXPECT_EQ(TextOf(ReadVolumeSerial(machine)), text);
         EXPECT_EQ(machine.volumeRootGiven, "C:\\");
     }
 }
@@ -65,7 +68,7 @@ TEST(VolumeSerial, EightUpperCaseDigitsWithLeadingZeros) {
 TEST(VolumeSerial, FailedQueryGivesZeroSerialWhateverThePlatformLeft) {
     FakeMachine machine;
     machine.volumeSucceeds = false;
-    EXPECT_EQ(ReadVolumeSerial(machine), "00000000");
+    EXPECT_EQ(TextOf(ReadVolumeSerial(machine)), "00000000");
 }
 
 TEST(ComputerName, TakenUnchangedUpToTheZeroByte) {
@@ -73,7 +76,7 @@ TEST(ComputerName, TakenUnchangedUpToTheZeroByte) {
         SCOPED_TRACE(name);
         FakeMachine machine;
         machine.computerName = name;
-        EXPECT_EQ(ReadComputerName(machine), name);
+        EXPECT_EQ(TextOf(ReadComputerName(machine)), name);
         EXPECT_EQ(machine.nameSizeGiven, 16u);
     }
 }
@@ -81,13 +84,13 @@ TEST(ComputerName, TakenUnchangedUpToTheZeroByte) {
 TEST(ComputerName, FailureGivesEmptyText) {
     FakeMachine machine;
     machine.nameSucceeds = false;
-    EXPECT_EQ(ReadComputerName(machine), "");
+    EXPECT_EQ(TextOf(ReadComputerName(machine)), "");
 }
 
 TEST(ComputerName, NeverReadsPastTheBufferWithoutAZeroByte) {
     FakeMachine machine;
     machine.computerName = std::string(16, 'N');  // fills the buffer, no terminator
-    EXPECT_EQ(ReadComputerName(machine), std::string(16, 'N'));
+    EXPECT_EQ(TextOf(ReadComputerName(machine)), std::string(16, 'N'));
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace vlm {
 namespace {
+
+using test::TextOf;
 
 struct DigestVector {
     std::string message;
@@ -40,18 +44,18 @@ const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8
 TEST(Md5Digest, MatchesKnownDigestsInOneShot) {
     for (const DigestVector& v : kVectors) {
         SCOPED_TRACE("length " + std::to_string(v.message.size()));
-        EXPECT_EQ(ComputeMD5Hex(v.message.data(), static_cast<uint32_t>(v.message.size())),
+        EXPECT_EQ(TextOf(ComputeMD5Hex(v.message.data(), static_cast<uint32_t>(v.message.size()))),
                   v.digest);
     }
 }
 
 TEST(Md5Digest, EmptyMessageAcceptsNullData) {
-    EXPECT_EQ(ComputeMD5Hex(nullptr, 0), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(TextOf(ComputeMD5Hex(nullptr, 0)), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 TEST(Md5Digest, ReadsNoFurtherThanTheGivenLength) {
     const std::string longer = "abcdefgh";
-    EXPECT_EQ(ComputeMD5Hex(longer.data(), 3), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(TextOf(ComputeMD5Hex(longer.data(), 3)), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 // Feeding a message in three pieces, split at every pair of offsets and with an empty
@@ -66,7 +70,7 @@ TEST(Md5Digest, PiecesAtEverySplitGiveTheSameDigest) {
                 checksum.FeedBytes(nullptr, 0);
                 checksum.FeedBytes(Bytes(v.message) + i, j - i);
                 checksum.FeedBytes(Bytes(v.message) + j, n - j);
-                ASSERT_EQ(checksum.FinishAsHex(), v.digest)
+                ASSERT_EQ(TextOf(checksum.FinishAsHex()), v.digest)
                     << "length " << n << " split at " << i << " and " << j;
             }
         }
@@ -77,7 +81,7 @@ TEST(Md5Digest, TextIsAlways32LowerCaseHexDigits) {
     // 0..255 as single bytes give digests with zero bytes and bytes below 16 in them.
     for (int value = 0; value < 256; ++value) {
         const uint8_t byte = static_cast<uint8_t>(value);
-        const std::string text = ComputeMD5Hex(&byte, 1);
+        const std::string text = TextOf(ComputeMD5Hex(&byte, 1));
         ASSERT_EQ(text.size(), 32u);
         ASSERT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
     }

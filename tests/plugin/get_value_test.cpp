@@ -5,6 +5,7 @@
 #include "plugin/instance_callbacks.h"
 #include "plugin/module_entry_points.h"
 #include "tests/plugin/plugin_test.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
@@ -19,16 +20,8 @@ union AnswerPlace {
     NPObject* object;
 };
 
-AnswerPlace Canary() {
-    AnswerPlace place;
-    std::memset(place.bytes, 0x5A, sizeof place.bytes);
-    return place;
-}
-
-bool IsUntouched(const AnswerPlace& place) {
-    const AnswerPlace canary = Canary();
-    return std::memcmp(place.bytes, canary.bytes, sizeof place.bytes) == 0;
-}
+AnswerPlace Canary() { return test::Canary<AnswerPlace>(); }
+bool IsUntouched(const AnswerPlace& place) { return test::IsCanary(place); }
 
 TEST_F(GetValue, DescriptionIsAStaticEmptyTextNotTheMIMEDescription) {
     NPP instances[] = {NewInstance(), BlankInstance(), nullptr};

@@ -4,50 +4,35 @@
 
 #include <cstring>
 
-#include "tests/plugin/nothrow_new_failure.h"
 #include "tests/plugin/plugin_test.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
 
 using IdentifierObject = PluginTest;
 
-bool SameBytes(const NPVariant& a, const NPVariant& b) {
-    return std::memcmp(&a, &b, sizeof(NPVariant)) == 0;
-}
+NPVariant CanaryVariant() { return test::Canary<NPVariant>(); }
+bool IsCanaryVariant(const NPVariant& variant) { return test::IsCanary(variant); }
 
-NPVariant CanaryVariant() {
-    NPVariant variant;
-    std::memset(&variant, 0x5A, sizeof variant);
-    return variant;
-}
-
-TEST(IdentifierObjectClassTable, HasVersion3AndOnlyTheMembersItImplements) {
+// The members that are called are checked by what they do (through object->_class);
+// what no call can show is the version and which members stay null.
+TEST(IdentifierObjectClassTable, HasVersion3AndLeavesTheUnimplementedMembersNull) {
     const NPClass& table = IdentifierObjectClass;
     EXPECT_EQ(table.structVersion, 3u);
-    EXPECT_NE(table.allocate, nullptr);
-    EXPECT_NE(table.deallocate, nullptr);
     EXPECT_EQ(table.invalidate, nullptr);
-    EXPECT_NE(table.hasMethod, nullptr);
-    EXPECT_NE(table.invoke, nullptr);
-    EXPECT_NE(table.invokeDefault, nullptr);
-    EXPECT_NE(table.hasProperty, nullptr);
-    EXPECT_NE(table.getProperty, nullptr);
     EXPECT_EQ(table.setProperty, nullptr);
     EXPECT_EQ(table.removeProperty, nullptr);
     EXPECT_EQ(table.enumerate, nullptr);
     EXPECT_EQ(table.construct, nullptr);
 }
 
-TEST_F(IdentifierObject, AllocateRecordsTheInstanceAndAnswersNullWithoutMemory) {
+TEST_F(IdentifierObject, AllocateRecordsTheInstance) {
     NPP instance = BlankInstance();
     NPObject* object = IdentifierObjectClass.allocate(instance, &IdentifierObjectClass);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(static_cast<CIdentifierObject*>(object)->npp, instance);
     IdentifierObjectClass.deallocate(object);
-
-    NothrowNewFailure noMemory;
-    EXPECT_EQ(IdentifierObjectClass.allocate(instance, &IdentifierObjectClass), nullptr);
 }
 
 TEST_F(IdentifierObject, HasEveryMethodAndNoProperty) {
@@ -62,7 +47,7 @@ TEST_F(IdentifierObject, HasEveryMethodAndNoProperty) {
         EXPECT_FALSE(object->_class->hasProperty(object, name));
         NPVariant result = CanaryVariant();
         EXPECT_FALSE(object->_class->getProperty(object, name, &result));
-        EXPECT_TRUE(SameBytes(result, CanaryVariant()));
+        EXPECT_TRUE(IsCanaryVariant(result));
     }
     browser.ReleaseObject(object);
 }
@@ -78,7 +63,7 @@ TEST_F(IdentifierObject, CallingTheObjectItselfSucceedsAndWritesNothing) {
     for (uint32_t argCount : {0u, 1u}) {
         NPVariant result = CanaryVariant();
         EXPECT_TRUE(object->_class->invokeDefault(object, &arg, argCount, &result));
-        EXPECT_TRUE(SameBytes(result, CanaryVariant()));
+        EXPECT_TRUE(IsCanaryVariant(result));
     }
     EXPECT_TRUE(browser.calls.empty());
     EXPECT_EQ(TheComputerIdSeam().calls, 0);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "plugin/identifier_object.h"
 #include "tests/plugin/plugin_test.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
@@ -30,15 +33,8 @@ protected:
         return Call(browser.StringIdentifier(name), result);
     }
 
-    static NPVariant Canary() {
-        NPVariant variant;
-        std::memset(&variant, 0x5A, sizeof variant);
-        return variant;
-    }
-    static bool IsCanary(const NPVariant& variant) {
-        const NPVariant canary = Canary();
-        return std::memcmp(&variant, &canary, sizeof variant) == 0;
-    }
+    static NPVariant Canary() { return test::Canary<NPVariant>(); }
+    static bool IsCanary(const NPVariant& variant) { return test::IsCanary(variant); }
 
 private:
     NPP instance_;
@@ -128,45 +124,42 @@ INSTANTIATE_TEST_SUITE_P(NearMisses, InvokeUnknownName,
                                            " getCID", "getCIDx", "getCID()", "getCI", "get",
                                            "", "toString"));
 
-TEST_F(Invoke, IntegerIdentifierAnswersFalseQuietly) {
-    for (int32_t value : {0, 1, -1}) {
+// Each way the answer cannot be made: invoke returns false, raises nothing, leaves the
+// result as it was, and frees the name whenever the browser handed one out.
+TEST_F(Invoke, FailureToAnswerGivesAPlainFalse) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeBrowser&)> fail;
+        bool integerName;
+        std::vector<std::string> calls;
+        int sourceCalls;
+    };
+    const Case cases[] = {
+        {"integer identifier", [](FakeBrowser&) {}, true, {"utf8fromidentifier"}, 0},
+        {"browser cannot give the name",
+         [](FakeBrowser& b) { b.utf8FromIdentifierFaults.Always(); }, false,
+         {"utf8fromidentifier"}, 0},
+        {"no buffer for the answer", [](FakeBrowser& b) { b.memAllocFaults.Always(); }, false,
+         {"utf8fromidentifier", "memalloc", "memfree"}, 1},
+        {"store out of memory", [](FakeBrowser&) { TheComputerIdSeam().outOfMemory = true; },
+         false, {"utf8fromidentifier", "memfree"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.calls.clear();
+        browser.memAllocFaults.Never();
+        browser.utf8FromIdentifierFaults.Never();
+        TheComputerIdSeam() = ComputerIdSeam();
+        c.fail(browser);
         NPVariant result = Canary();
-        EXPECT_FALSE(Call(browser.IntIdentifier(value), &result));
+        const NPIdentifier name =
+            c.integerName ? browser.IntIdentifier(0) : browser.StringIdentifier("getCID");
+        EXPECT_FALSE(Call(name, &result));
         EXPECT_TRUE(IsCanary(result));
+        EXPECT_TRUE(browser.exceptions.empty());
+        EXPECT_EQ(browser.calls, c.calls);
+        EXPECT_EQ(TheComputerIdSeam().calls, c.sourceCalls);
     }
-    EXPECT_TRUE(browser.exceptions.empty());
-    EXPECT_EQ(browser.CallCount("memfree"), 0u);
-    EXPECT_EQ(TheComputerIdSeam().calls, 0);
-}
-
-TEST_F(Invoke, BrowserThatCannotGiveTheNameAnswersFalseQuietly) {
-    browser.utf8FromIdentifierFaults.Always();
-    NPVariant result = Canary();
-    EXPECT_FALSE(Call("getCID", &result));
-    EXPECT_TRUE(IsCanary(result));
-    EXPECT_TRUE(browser.exceptions.empty());
-    EXPECT_EQ(browser.CallCount("memfree"), 0u);
-}
-
-TEST_F(Invoke, NoBufferForTheAnswerStillFreesTheName) {
-    browser.memAllocFaults.Always();
-    NPVariant result = Canary();
-    EXPECT_FALSE(Call("getCID", &result));
-    EXPECT_TRUE(IsCanary(result));
-    EXPECT_TRUE(browser.exceptions.empty());
-    EXPECT_EQ(browser.calls,
-              (std::vector<std::string>{"utf8fromidentifier", "memalloc", "memfree"}));
-}
-
-TEST_F(Invoke, StoreOutOfMemoryAnswersFalseWithoutAnExceptionAndFreesTheName) {
-    TheComputerIdSeam().throwsBadAlloc = true;
-    NPVariant result = Canary();
-    bool answered = true;
-    EXPECT_NO_THROW(answered = Call("getCID", &result));
-    EXPECT_FALSE(answered);
-    EXPECT_TRUE(IsCanary(result));
-    EXPECT_TRUE(browser.exceptions.empty());
-    EXPECT_EQ(browser.calls, (std::vector<std::string>{"utf8fromidentifier", "memfree"}));
 }
 
 TEST_F(Invoke, ArgumentsAreIgnored) {

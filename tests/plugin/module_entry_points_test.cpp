@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/browser_funcs.h"
+#include "plugin/browser_table_pointer.h"
 #include "plugin/instance_callbacks.h"
 #include "tests/plugin/plugin_test.h"
 
@@ -39,19 +39,41 @@ bool IsWritten(size_t offset) {
     return false;
 }
 
-TEST_F(EntryPoints, PluginTableGetsVersion22AndTheEightCallbacks) {
+// Each member the module writes is called through the table as a browser calls it, and
+// answers as its callback must.
+TEST_F(EntryPoints, PluginTableGetsVersion22AndCallbacksThatAnswerThroughIt) {
     NPPluginFuncs table;
     std::memset(&table, kHostByte, sizeof table);
     ASSERT_EQ(GetPluginEntryPoints(&table), NPERR_NO_ERROR);
-
     EXPECT_EQ(table.version, 22);
-    EXPECT_EQ(table.newp, &NPP_New);
-    EXPECT_EQ(table.destroy, &NPP_Destroy);
-    EXPECT_EQ(table.setwindow, &NPP_SetWindow);
-    EXPECT_EQ(table.newstream, &NPP_NewStream);
-    EXPECT_EQ(table.destroystream, &NPP_DestroyStream);
-    EXPECT_EQ(table.event, &NPP_HandleEvent);
-    EXPECT_EQ(table.getvalue, &NPP_GetValue);
+
+    NPP instance = BlankInstance();
+    char mimeType[] = "application/x-quorixgc";
+    ASSERT_EQ(table.newp(mimeType, instance, NP_EMBED, 0, nullptr, nullptr, nullptr),
+              NPERR_NO_ERROR);
+    ASSERT_NE(RecordOf(instance), nullptr);
+    EXPECT_EQ(browser.CallCount("setvalue"), 1u) << "newp is NPP_New";
+
+    NPWindow window{};
+    window.window = reinterpret_cast<void*>(0x10);
+    EXPECT_EQ(table.setwindow(instance, &window), NPERR_NO_ERROR);
+    EXPECT_TRUE(RecordOf(instance)->initialized) << "setwindow is NPP_SetWindow";
+
+    const char* description = nullptr;
+    EXPECT_EQ(table.getvalue(instance, NPPVpluginDescriptionString, &description),
+              NPERR_NO_ERROR);
+    EXPECT_STREQ(description, "") << "getvalue is NPP_GetValue";
+
+    NPStream stream{};
+    uint16_t streamType = NP_NORMAL;
+    EXPECT_EQ(table.newstream(instance, mimeType, &stream, false, &streamType),
+              NPERR_GENERIC_ERROR);
+    EXPECT_EQ(table.destroystream(instance, &stream, NPRES_DONE), NPERR_GENERIC_ERROR);
+    NPEvent event{0x0201, 0, 0};  // WM_LBUTTONDOWN
+    EXPECT_EQ(table.event(instance, &event), 0);
+
+    EXPECT_EQ(table.destroy(instance, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(instance->pdata, nullptr) << "destroy is NPP_Destroy";
 }
 
 TEST_F(EntryPoints, EveryOtherByteOfThePluginTableStaysAsTheBrowserPutIt) {
@@ -101,8 +123,9 @@ TEST_P(InitializeVersion, AcceptsOnlyMajorVersionZero) {
     BrowserFuncs = &previous;
     browser.funcs()->version = GetParam().version;
 
-    EXPECT_EQ(InitializeModule(browser.funcs()), GetParam().expected);
+    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId), GetParam().expected);
     EXPECT_EQ(BrowserFuncs, GetParam().expected == NPERR_NO_ERROR ? browser.funcs() : &previous);
+    EXPECT_EQ(ModuleComputerIdSource, SeamComputerId) << "kept from the fixture's initialisation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, InitializeVersion,
@@ -115,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Versions, InitializeVersion,
                                            VersionCase{0xFF00, NPERR_INCOMPATIBLE_VERSION_ERROR}));
 
 TEST_F(EntryPoints, InitializeRefusesANullTableAndKeepsThePrevious) {
-    EXPECT_EQ(InitializeModule(nullptr), NPERR_INVALID_FUNCTABLE_ERROR);
+    EXPECT_EQ(InitializeModule(nullptr, SeamComputerId), NPERR_INVALID_FUNCTABLE_ERROR);
     EXPECT_EQ(BrowserFuncs, browser.funcs());
 }
 
 TEST_F(EntryPoints, InitializeKeepsThePointerNotACopyAndIgnoresTheSize) {
     browser.funcs()->size = 0;
-    ASSERT_EQ(InitializeModule(browser.funcs()), NPERR_NO_ERROR);
+    ASSERT_EQ(InitializeModule(browser.funcs(), SeamComputerId), NPERR_NO_ERROR);
     EXPECT_EQ(BrowserFuncs, browser.funcs());
 }
 
@@ -139,7 +162,7 @@ TEST_F(EntryPoints, MIMEDescriptionNamesTheTypeWithNoExtensions) {
 TEST_F(EntryPoints, NoEntryPointCallsTheBrowser) {
     NPPluginFuncs table{};
     GetPluginEntryPoints(&table);
-    InitializeModule(browser.funcs());
+    InitializeModule(browser.funcs(), SeamComputerId);
     GetMIMEDescription();
     ShutdownModule();
     EXPECT_TRUE(browser.calls.empty());

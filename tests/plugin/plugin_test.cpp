@@ -9,7 +9,7 @@ PluginTest::PluginTest() {
     TheComputerIdSeam() = ComputerIdSeam();
     NPPluginFuncs pluginFuncs{};
     EXPECT_EQ(GetPluginEntryPoints(&pluginFuncs), NPERR_NO_ERROR);
-    EXPECT_EQ(InitializeModule(browser.funcs()), NPERR_NO_ERROR);
+    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId), NPERR_NO_ERROR);
 }
 
 PluginTest::~PluginTest() {

@@ -1,4 +1,4 @@
-#include "plugin/scriptable_object.h"
+#include "plugin/identifier_object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #include "store/load_stored_value.h"
 
-#include <new>
-
 #include "tests/store/store_fixture.h"
 
 namespace vlm {
@@ -36,14 +34,14 @@ TEST_F(LoadStoredValueTest, TakesStringDataUpToItsFirstZeroByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         registry.PutValue(kPathFrom6, "cid", c.type, c.bytes);
-        EXPECT_EQ(LoadStoredValue(registry, "cid"), c.expected);
+        EXPECT_EQ(LoadText(registry, "cid"), c.expected);
         EXPECT_EQ(registry.OpenHandleCount(), 0u);
     }
 }
 
 TEST_F(LoadStoredValueTest, AsksTheSizeThenTheDataWithExactlyThatSize) {
     registry.PutValue(kPathFrom6, "cid", kRegSz, "6cd1807d\0"s);
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "6cd1807d");
+    EXPECT_EQ(LoadText(registry, "cid"), "6cd1807d");
     ASSERT_EQ(registry.CallNames(),
               (std::vector<std::string>{"GetVersion", "RegCreateKeyExA", "RegQueryValueExA",
                                         "RegQueryValueExA", "RegCloseKey"}));
@@ -75,7 +73,7 @@ TEST_F(LoadStoredValueTest, ValueThatIsNotThereOrReportsNothingIsNotReadFurther)
         InMemoryRegistry fresh;
         if (c.stored) fresh.PutValue(kPathFrom6, "cid", c.type, c.bytes);
         fresh.sizeQueryFailure = c.sizeQueryFailure;
-        EXPECT_EQ(LoadStoredValue(fresh, "cid"), "");
+        EXPECT_EQ(LoadText(fresh, "cid"), "");
         EXPECT_EQ(fresh.CountCalls("RegQueryValueExA"), 1u);
         EXPECT_EQ(fresh.OpenHandleCount(), 0u);
     }
@@ -86,7 +84,7 @@ TEST_F(LoadStoredValueTest, ValueThatIsNotThereOrReportsNothingIsNotReadFurther)
 TEST_F(LoadStoredValueTest, SizeThatWouldWrapReadsAsEmptyWithoutADataQuery) {
     registry.PutValue(kPathFrom6, "cid", kRegSz, "6cd1807d\0"s);
     registry.sizeQueryReports = 0xFFFFFFFFu;
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "");
+    EXPECT_EQ(LoadText(registry, "cid"), "");
     EXPECT_EQ(registry.CountCalls("RegQueryValueExA"), 1u);
 }
 
@@ -110,7 +108,7 @@ TEST_F(LoadStoredValueTest, ValueChangedBetweenTheTwoQueriesReadsAsEmpty) {
                 registry.PutValue(kPathFrom6, "cid", c.type, c.bytes);
             }
         };
-        EXPECT_EQ(LoadStoredValue(registry, "cid"), "");
+        EXPECT_EQ(LoadText(registry, "cid"), "");
         EXPECT_EQ(registry.OpenHandleCount(), 0u);
     }
 }
@@ -122,35 +120,26 @@ TEST_F(LoadStoredValueTest, ValueThatShrankBetweenTheQueriesIsReadAtItsNewLength
             registry.PutValue(kPathFrom6, "cid", kRegSz, "6cd1807d\0"s);
         }
     };
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "6cd1807d");
+    EXPECT_EQ(LoadText(registry, "cid"), "6cd1807d");
     registry.onCall = [&](const RegistryCall& call) {
         if (call.function == "RegQueryValueExA" && call.dataGiven) {
             registry.PutValue(kPathFrom6, "cid", kRegSz, ""s);
         }
     };
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "");
+    EXPECT_EQ(LoadText(registry, "cid"), "");
 }
 
 TEST_F(LoadStoredValueTest, FailingDataQueryReadsAsEmpty) {
     registry.PutValue(kPathFrom6, "cid", kRegSz, "6cd1807d\0"s);
     registry.dataQueryFailure = kRegistryAccessDenied;
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "");
-}
-
-TEST_F(LoadStoredValueTest, OutOfMemoryPropagatesWithTheKeyClosed) {
-    registry.PutValue(kPathFrom6, "cid", kRegSz, "6cd1807d\0"s);
-    registry.onCall = [](const RegistryCall& call) {
-        if (call.function == "RegQueryValueExA" && call.dataGiven) throw std::bad_alloc();
-    };
-    EXPECT_THROW(LoadStoredValue(registry, "cid"), std::bad_alloc);
-    EXPECT_EQ(registry.CountCalls("RegCloseKey"), 1u);
+    EXPECT_EQ(LoadText(registry, "cid"), "");
 }
 
 TEST_F(LoadStoredValueTest, ReadsTheValueItIsAskedFor) {
     registry.PutValue(kPathFrom6, "cid", kRegSz, "6cd1807d\0"s);
     registry.PutValue(kPathFrom6, "other", kRegSz, "elsewhere\0"s);
-    EXPECT_EQ(LoadStoredValue(registry, "other"), "elsewhere");
-    EXPECT_EQ(LoadStoredValue(registry, "absent"), "");
+    EXPECT_EQ(LoadText(registry, "other"), "elsewhere");
+    EXPECT_EQ(LoadText(registry, "absent"), "");
 }
 
 }  // namespace

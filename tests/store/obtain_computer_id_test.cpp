@@ -1,8 +1,8 @@
 #include "store/obtain_computer_id.h"
 
 #include <functional>
-#include <new>
 
+#include "tests/store/replaced_value_cases.h"
 #include "tests/store/store_fixture.h"
 
 namespace vlm {
@@ -10,18 +10,20 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string Obtain(RegistryApi& registry, ComputerIdDerivation& derivation) {
+    const ComputerIdResult result = ObtainComputerId(registry, derivation);
+    EXPECT_FALSE(result.outOfMemory);
+    return test::TextOf(result.text);
+}
+
 // A derivation that counts its calls and gives a text a test chooses.
 class ObtainComputerIdTest : public StoreTest {
 protected:
-    std::string Obtain() {
-        return ObtainComputerId(registry, [this] {
-            ++derivations;
-            return derived;
-        });
-    }
+    std::string Obtain() { return vlm::Obtain(registry, derivation); }
 
-    std::string derived = "6cd1807d";
-    int derivations = 0;
+    test::CountingDerivation derivation;
+    std::string& derived = derivation.text;
+    int& derivations = derivation.calls;
 };
 
 TEST_F(ObtainComputerIdTest, FreshProfileDerivesSavesNineBytesAndThenReadsTheStore) {
@@ -56,19 +58,7 @@ TEST_F(ObtainComputerIdTest, StoredTextOfAnyFormIsReturnedWithoutDeriving) {
 }
 
 TEST_F(ObtainComputerIdTest, ValueThatReadsAsEmptyIsReplacedWithADerivedRegSz) {
-    struct Case {
-        const char* what;
-        uint32_t type;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"REG_DWORD", kRegDword, "\x7d\x80\xd1\x6c"s},
-        {"REG_BINARY", kRegBinary, "6cd1807d\0"s},
-        {"no terminator", kRegSz, "0badf00d"s},
-        {"only a zero byte", kRegSz, "\0"s},
-        {"size 0", kRegExpandSz, ""s},
-    };
-    for (const Case& c : cases) {
+    for (const test::ReplacedValueCase& c : test::kReplacedValueCases) {
         SCOPED_TRACE(c.what);
         registry.PutValue(kPathFrom6, "cid", c.type, c.bytes);
         derivations = 0;
@@ -141,14 +131,10 @@ TEST_F(ObtainComputerIdTest, KeyThatCannotBeWrittenDerivesEveryTimeAndGivesEmpty
         } else {
             locked.uncreatableKeys.insert(kPathFrom6);
         }
-        int calls = 0;
-        const auto derive = [&calls] {
-            ++calls;
-            return "6cd1807d"s;
-        };
-        EXPECT_EQ(ObtainComputerId(locked, derive), "");
-        EXPECT_EQ(ObtainComputerId(locked, derive), "");
-        EXPECT_EQ(calls, 2);
+        test::CountingDerivation derive;
+        EXPECT_EQ(vlm::Obtain(locked, derive), "");
+        EXPECT_EQ(vlm::Obtain(locked, derive), "");
+        EXPECT_EQ(derive.calls, 2);
         EXPECT_EQ(locked.OpenHandleCount(), 0u);
         if (c.readOnly) {
             EXPECT_EQ(locked.FindValue(kPathFrom6, "cid")->bytes, "11111111\0"s);
@@ -185,23 +171,13 @@ TEST_F(ObtainComputerIdTest, ReadThatFailsNeverReplacesAStoredIdentifier) {
         InMemoryRegistry flaky;
         flaky.PutValue(kPathFrom6, "cid", kRegSz, "11111111\0"s);
         c.breakRead(flaky);
-        const std::string first = ObtainComputerId(flaky, [] { return "6cd1807d"s; });
+        test::CountingDerivation derive;
+        const std::string first = vlm::Obtain(flaky, derive);
         EXPECT_TRUE(first.empty() || first == "11111111") << first;
         EXPECT_EQ(flaky.CountCalls("RegSetValueExA"), 0u);
         EXPECT_EQ(flaky.FindValue(kPathFrom6, "cid")->bytes, "11111111\0"s);
         EXPECT_EQ(flaky.OpenHandleCount(), 0u);
     }
-}
-
-TEST_F(ObtainComputerIdTest, OutOfMemoryPropagatesWithNoKeyOpen) {
-    EXPECT_THROW(ObtainComputerId(registry, []() -> std::string { throw std::bad_alloc(); }),
-                 std::bad_alloc);
-    EXPECT_EQ(registry.CountCalls("RegSetValueExA"), 0u);
-
-    registry.onCall = [](const RegistryCall& call) {
-        if (call.function == "RegSetValueExA") throw std::bad_alloc();
-    };
-    EXPECT_THROW(Obtain(), std::bad_alloc);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST_F(SaveStoredValueTest, WritesTheTextAndItsZeroByteAsRegSz) {
                           Case{"caf\xe9 longer text", "caf\xe9 longer text\0"s}}) {
         SCOPED_TRACE(c.text);
         registry.calls.clear();
-        SaveStoredValue(registry, "cid", c.text);
+        SaveText(registry, "cid", c.text);
         ASSERT_EQ(registry.CallNames(), (std::vector<std::string>{"GetVersion", "RegCreateKeyExA",
                                                                   "RegSetValueExA", "RegCloseKey"}));
         const RegistryCall& set = registry.calls[2];
@@ -34,21 +34,21 @@ TEST_F(SaveStoredValueTest, WritesTheTextAndItsZeroByteAsRegSz) {
 
 TEST_F(SaveStoredValueTest, ReplacesAValueOfAnotherType) {
     registry.PutValue(kPathFrom6, "cid", kRegDword, "\x01\0\0\0"s);
-    SaveStoredValue(registry, "cid", "6cd1807d");
+    SaveText(registry, "cid", "6cd1807d");
     EXPECT_EQ(registry.FindValue(kPathFrom6, "cid")->type, kRegSz);
     EXPECT_EQ(registry.FindValue(kPathFrom6, "cid")->bytes, "6cd1807d\0"s);
 }
 
 TEST_F(SaveStoredValueTest, WriteThatFailsIsNotReportedAndClosesTheKey) {
     registry.setValueFailure = kRegistryAccessDenied;
-    SaveStoredValue(registry, "cid", "6cd1807d");
+    SaveText(registry, "cid", "6cd1807d");
     EXPECT_FALSE(registry.FindValue(kPathFrom6, "cid"));
     EXPECT_EQ(registry.CountCalls("RegCloseKey"), 1u);
 }
 
 TEST_F(SaveStoredValueTest, WritesUnderThePathOfTheMajorVersion) {
     registry.version = kWindowsXp;
-    SaveStoredValue(registry, "cid", "6cd1807d");
+    SaveText(registry, "cid", "6cd1807d");
     EXPECT_EQ(registry.FindValue(kPathUpTo5, "cid")->bytes, "6cd1807d\0"s);
     EXPECT_FALSE(registry.HasKey(kPathFrom6));
 }

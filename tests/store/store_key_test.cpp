@@ -52,18 +52,18 @@ TEST_F(StoreKey, PathFollowsTheLowByteOfGetVersion) {
 }
 
 TEST_F(StoreKey, EveryOperationAsksTheVersionAnewAndOpensItsOwnKey) {
-    SaveStoredValue(registry, "cid", "6cd1807d");
+    SaveText(registry, "cid", "6cd1807d");
     registry.version = kWindowsXp;
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "");
+    EXPECT_EQ(LoadText(registry, "cid"), "");
     registry.version = kWindows8;
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "6cd1807d");
+    EXPECT_EQ(LoadText(registry, "cid"), "6cd1807d");
     EXPECT_EQ(registry.CountCalls("GetVersion"), 3u);
     EXPECT_EQ(registry.CountCalls("RegCreateKeyExA"), 3u);
     EXPECT_EQ(registry.CountCalls("RegCloseKey"), 3u);
 }
 
 TEST_F(StoreKey, ReadingAFreshProfileCreatesTheKeyAndItsParentsWithoutValues) {
-    EXPECT_EQ(LoadStoredValue(registry, "cid"), "");
+    EXPECT_EQ(LoadText(registry, "cid"), "");
     EXPECT_TRUE(registry.HasKey("Software"));
     EXPECT_TRUE(registry.HasKey("Software\\AppDataLow"));
     EXPECT_TRUE(registry.HasKey("Software\\AppDataLow\\Software"));
@@ -82,8 +82,8 @@ TEST_F(StoreKey, KeyThatCannotBeOpenedIsNeitherQueriedNorWrittenNorClosed) {
         InMemoryRegistry locked;
         locked.PutValue(kPathFrom6, "cid", kRegSz, std::string("6cd1807d\0", 9));
         (c.readOnly ? locked.readOnlyKeys : locked.uncreatableKeys).insert(kPathFrom6);
-        EXPECT_EQ(LoadStoredValue(locked, "cid"), "");
-        SaveStoredValue(locked, "cid", "0badf00d");
+        EXPECT_EQ(LoadText(locked, "cid"), "");
+        SaveText(locked, "cid", "0badf00d");
         EXPECT_EQ(locked.CallNames(),
                   (std::vector<std::string>{"GetVersion", "RegCreateKeyExA", "GetVersion",
                                             "RegCreateKeyExA"}));

@@ -18,25 +18,45 @@
 #include "store/obtain_computer_id.h"
 #include "store/store_location.h"
 
+namespace {
+
+// Hands the store the identifier already derived, and remembers that it was asked.
+class PrintedDerivation final : public vlm::ComputerIdDerivation {
+public:
+    explicit PrintedDerivation(const vlm::IdentifierText& identifier) : identifier_(identifier) {}
+    vlm::TextView DeriveComputerId() override {
+        asked = true;
+        return vlm::TextView{identifier_.data(), identifier_.size()};
+    }
+    bool asked = false;
+
+private:
+    const vlm::IdentifierText& identifier_;
+};
+
+}  // namespace
+
 int main() {
     try {
         vlm::Win32MachineApi machine;
-        const std::string mac = vlm::ReadAdapterMac(machine);
-        const std::string serial = vlm::ReadVolumeSerial(machine);
-        const std::string name = vlm::ReadComputerName(machine);
+        const vlm::MacText mac = vlm::ReadAdapterMac(machine);
+        const vlm::SerialText serial = vlm::ReadVolumeSerial(machine);
+        const vlm::NameText name = vlm::ReadComputerName(machine);
         std::printf("mac: %s\nserial: %s\nname: %s\n", mac.c_str(), serial.c_str(), name.c_str());
-        const std::string derived = vlm::DeriveComputerId(machine);
+        const vlm::IdentifierText derived = vlm::DeriveComputerId(machine);
         std::printf("derived: %s\n", derived.c_str());
 
         vlm::Win32RegistryApi registry;
-        bool derivedNow = false;
-        const std::string stored = vlm::ObtainComputerId(registry, [&] {
-            derivedNow = true;
-            return derived;
-        });
-        const char* source = stored.empty() ? "none"
-                             : derivedNow   ? "derived and saved by this run"
-                                            : "the store";
+        PrintedDerivation derivation(derived);
+        const vlm::ComputerIdResult obtained = vlm::ObtainComputerId(registry, derivation);
+        if (obtained.outOfMemory) {
+            std::fprintf(stderr, "cidinfo: out of memory reading the stored identifier\n");
+            return 1;
+        }
+        const std::string stored(obtained.text.data(), obtained.text.size());
+        const char* source = stored.empty()    ? "none"
+                             : derivation.asked ? "derived and saved by this run"
+                                                : "the store";
         const char* keyPath = vlm::StoreKeyPath(registry.GetVersion());
         std::printf("stored: %s\nsource: %s\nhive: %s\nkey: %s\nvalue: %s\n", stored.c_str(),
                     source, vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);

@@ -6,9 +6,11 @@
 
 #include <string>
 
-#include "identifier/derive_computer_id.h"
+#include "platform/win32/win32_platform_bindings.h"
 #include "platform/win32/win32_registry_api.h"
 #include "store/obtain_computer_id.h"
+#include "tests/store/replaced_value_cases.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
@@ -73,14 +75,15 @@ protected:
     }
 
     std::string Obtain(const std::string& derived = "6cd1807d") {
-        return ObtainComputerId(registry, [&] {
-            ++derivations;
-            return derived;
-        });
+        derivation.text = derived;
+        const ComputerIdResult result = ObtainComputerId(registry, derivation);
+        EXPECT_FALSE(result.outOfMemory);
+        return test::TextOf(result.text);
     }
 
     Win32RegistryApi registry;
-    int derivations = 0;
+    test::CountingDerivation derivation;
+    int& derivations = derivation.calls;
 };
 
 using StoreUnderWine = StoreTestBase;
@@ -103,18 +106,7 @@ TEST_F(StoreUnderWine, FirstCallCreatesANineByteRegSzThatLaterCallsReadWithoutDe
 }
 
 TEST_F(StoreUnderWine, ValueThatReadsAsEmptyIsReplacedWithADerivedRegSz) {
-    struct Case {
-        const char* what;
-        DWORD type;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"REG_DWORD", REG_DWORD, "\x7d\x80\xd1\x6c"s},
-        {"REG_BINARY", REG_BINARY, "0badf00d\0"s},
-        {"no terminator", REG_SZ, "0badf00d"s},
-        {"only a zero byte", REG_SZ, "\0"s},
-    };
-    for (const Case& c : cases) {
+    for (const test::ReplacedValueCase& c : test::kReplacedValueCases) {
         SCOPED_TRACE(c.what);
         WriteRaw(kPathFrom6, c.type, c.bytes);
         derivations = 0;
@@ -155,11 +147,11 @@ TEST_F(StoreUnderWine, ValueUnderTheOlderPathIsNotSeen) {
 }
 
 TEST_F(StoreUnderWine, RealBindingStoresTheDerivedIdentifier) {
-    const std::string derived = DeriveComputerId();
+    const std::string derived = test::TextOf(DeriveComputerId());
     ASSERT_EQ(derived.size(), 8u);
-    EXPECT_EQ(ObtainComputerId(), derived);
+    EXPECT_EQ(test::TextOf(ObtainComputerId().text), derived);
     EXPECT_EQ(ReadRaw(kPathFrom6).bytes, derived + '\0');
-    EXPECT_EQ(ObtainComputerId(), derived);
+    EXPECT_EQ(test::TextOf(ObtainComputerId().text), derived);
 }
 
 // Run only in a prefix whose Windows version is set to XP.

@@ -1,7 +1,6 @@
-#include "plugin/scriptable_object.h"
-
-#include "plugin/browser_funcs.h"
 #include "plugin/identifier_object.h"
+
+#include "plugin/browser_table_pointer.h"
 
 namespace vlm {
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# endurance_cycles.sh WINE_RUN PREFIX NPHOST DLL CYCLES: one nphost process loads,
+# unloading_cycles.sh WINE_RUN PREFIX NPHOST DLL CYCLES: one nphost process loads,
 # initialises, instantiates, calls getCID on, destroys, shuts down and frees the DLL
 # CYCLES times. Every cycle must answer the same identifier, and the process's handle
 # count and committed memory must stay where they were after the first cycle.

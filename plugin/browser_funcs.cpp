@@ -1,7 +1,0 @@
-#include "plugin/browser_funcs.h"
-
-namespace vlm {
-
-NPNetscapeFuncs* BrowserFuncs = nullptr;
-
-}  // namespace vlm
