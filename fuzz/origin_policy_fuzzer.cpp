@@ -4,6 +4,7 @@
 // same verdict. Input: a length byte and the entry, then the origin.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -174,11 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vlm::OriginPolicy policy;
     Require(vlm::LoadOriginPolicy(registry, policy) == vlm::PolicyLoad::kInForce,
             "policy not in force", entry, origin);
-    // A zero byte ends a registry string: the policy's entry is the text before it.
-    const std::string stored = entry.substr(0, entry.find('\0'));
-    const auto referenceStored = Reference(stored, true);
-    const bool expected = referenceStored && referenceOrigin &&
-                          ReferenceMatches(*referenceStored, *referenceOrigin);
+    // Zero bytes separate the strings of a registry value: each is an entry of its own.
+    bool expected = false;
+    for (size_t start = 0; start <= entry.size();) {
+        const size_t end = std::min(entry.find('\0', start), entry.size());
+        const auto stored = Reference(entry.substr(start, end - start), true);
+        expected = expected || (stored && referenceOrigin && ReferenceMatches(*stored, *referenceOrigin));
+        start = end + 1;
+    }
     Require(vlm::IsOriginAllowed(policy, origin.data(), origin.size()) == expected,
             "policy verdict differs from the reference", entry, origin);
     return 0;

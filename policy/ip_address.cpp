@@ -41,10 +41,11 @@ bool ParseIPv4Address(const char* text, size_t length, uint8_t (&out)[4]) {
 bool ParseIPv6Address(const char* text, size_t length, uint8_t (&out)[16]) {
     uint8_t bytes[16] = {};
     size_t filled = 0;       // bytes written so far
-    size_t gapAt = 16;       // where `::` stands, in bytes; 16 when there is none
+    bool hasGap = false;     // whether `::` was seen
+    size_t gapAt = 0;        // where it stands, in bytes
     size_t at = 0;
     if (length >= 2 && text[0] == ':' && text[1] == ':') {
-        gapAt = 0;
+        hasGap = true;
         at = 2;
     } else if (length >= 1 && text[0] == ':') {
         return false;
@@ -76,14 +77,15 @@ bool ParseIPv6Address(const char* text, size_t length, uint8_t (&out)[16]) {
         if (text[at] != ':') return false;
         ++at;
         if (at < length && text[at] == ':') {
-            if (gapAt != 16) return false;
+            if (hasGap) return false;
+            hasGap = true;
             gapAt = filled;
             ++at;
         } else if (at == length) {
             return false;  // a single trailing colon
         }
     }
-    if (gapAt == 16) {
+    if (!hasGap) {
         if (filled != 16) return false;
     } else {
         // `::` stands for at least one zero group.

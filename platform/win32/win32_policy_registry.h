@@ -15,7 +15,4 @@ public:
     int32_t RegCloseKey(PolicyKey key) override;
 };
 
-// LoadOriginPolicy over this machine's registry.
-PolicyLoad LoadOriginPolicy(OriginPolicy& out);
-
 }  // namespace vlm

@@ -134,6 +134,8 @@ const ProblemCase kRejected[] = {
     {"http://[:::1]", OriginProblem::kBadAddress},
     {"http://[1:2:3:4:5:6:7:8:9]", OriginProblem::kBadAddress},
     {"http://[1::2::3]", OriginProblem::kBadAddress},
+    {"http://[1:2:3:4:5:6:7:8::]", OriginProblem::kBadAddress},
+    {"http://[::1:2:3:4:5:6:7:8]", OriginProblem::kBadAddress},
     {"http://[12345::1]", OriginProblem::kBadAddress},
     {"http://[fe80::1%25eth0]", OriginProblem::kBadAddress},
     {"http://[::1.2.3]", OriginProblem::kBadAddress},
