@@ -6,6 +6,9 @@
 
 namespace vlm {
 
+// A short English text for a problem, for the diagnostics tools.
+const char* DescribeOriginProblem(OriginProblem problem);
+
 // Calls `line` with each line of the description, in order, without line ends:
 //   policy: none (every page may ask)
 //   policy: HKEY_LOCAL_MACHINE\Software\Policies\QuorixGC\vl_marker\AllowedOrigins (in force)

@@ -51,7 +51,4 @@ OriginProblem ParseOriginEntry(const char* text, size_t length, Origin& out);
 // or, for a wildcard entry, has one or more whole labels below its name.
 bool OriginEntryMatches(const Origin& entry, const Origin& origin);
 
-// A short English text for a problem, for the diagnostics tools.
-const char* DescribeOriginProblem(OriginProblem problem);
-
 }  // namespace vlm

@@ -33,24 +33,4 @@ bool OriginEntryMatches(const Origin& entry, const Origin& origin) {
     return entry.wildcard ? IsBelow(origin, entry) : SameHost(entry, origin);
 }
 
-const char* DescribeOriginProblem(OriginProblem problem) {
-    switch (problem) {
-        case OriginProblem::kNone: return "valid";
-        case OriginProblem::kEmpty: return "empty";
-        case OriginProblem::kTooLong: return "too long to be an origin";
-        case OriginProblem::kBadScheme: return "no scheme:// or a malformed scheme";
-        case OriginProblem::kNoDefaultPort: return "a scheme other than http or https needs a port";
-        case OriginProblem::kUserInfo: return "user name or password before the host";
-        case OriginProblem::kPathQueryFragment:
-            return "path, query or fragment after the host (an origin has none, not even /)";
-        case OriginProblem::kBadHost: return "not a host name (letters, digits, - and _ in "
-                                             "dot-separated labels, no trailing dot)";
-        case OriginProblem::kBadAddress: return "not a plain IPv4 address or [IPv6] address";
-        case OriginProblem::kBadWildcard:
-            return "* only as the whole first label over a host name, as in https://*.example.com";
-        case OriginProblem::kBadPort: return "port not a number from 1 to 65535";
-    }
-    return "invalid";
-}
-
 }  // namespace vlm
