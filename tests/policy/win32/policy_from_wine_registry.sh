@@ -20,6 +20,7 @@ clear_policies() {
   reg delete "$user_key" /f
 }
 trap clear_policies EXIT
+trap 'exit 1' INT TERM HUP
 
 # check NAME EXPECTED_LINE... -- ORIGIN...: the probe's output holds each expected line.
 check() {
