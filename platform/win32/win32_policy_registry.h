@@ -1,0 +1,18 @@
+#pragma once
+
+#include "policy/origin_policy.h"
+#include "policy/policy_registry.h"
+
+namespace vlm {
+
+// PolicyRegistry over the real RegOpenKeyExA, RegQueryValueExA and RegCloseKey.
+class Win32PolicyRegistry final : public PolicyRegistry {
+public:
+    int32_t RegOpenKeyExA(PolicyKey key, const char* subKey, uint32_t options,
+                          uint32_t samDesired, PolicyKey* result) override;
+    int32_t RegQueryValueExA(PolicyKey key, const char* valueName, uint32_t* reserved,
+                             uint32_t* type, uint8_t* data, uint32_t* dataSize) override;
+    int32_t RegCloseKey(PolicyKey key) override;
+};
+
+}  // namespace vlm
