@@ -77,12 +77,5 @@ TEST(CommandLine, RefusesBadUsageWithAReason) {
     }
 }
 
-TEST(CommandLine, HelpListsEveryExitStatus) {
-    const std::string usage = UsageText();
-    for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
-        EXPECT_NE(usage.find(status), std::string::npos) << status;
-    }
-}
-
 }  // namespace
 }  // namespace nphost

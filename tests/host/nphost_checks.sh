@@ -96,6 +96,7 @@ runs)
 
   expect 0 "*" "" --info "$good"
   in_order "$out" "machine: $machine" "file version: 2.3.4.5" "product version: 6.7.8.9" \
+    "file flags: 0x0 (mask 0x3f)" "file OS: 0x40004" "file type: 2 (DLL), subtype 0" \
     "translations: 0409 04E4;" "string block 040904E4:" "FileDescription: \"nphost test plug-in\"" \
     "MIMEType: \"application/x-nphost-test|application/x-nphost-test-alt\"" \
     "MIME types: application/x-nphost-test application/x-nphost-test-alt" \
@@ -105,7 +106,8 @@ runs)
   expect 0 "*" "" --help
   in_order "$out" "usage: nphost" "--info" "--trace" "--type" "--repeat" "--instances" \
     "--cycles" "exit status:" "  0  success" "  1  the method failed" "  2  bad usage" \
-    "  3  the plug-in could not be loaded" "  4  the plug-in broke a rule"
+    "  3  the plug-in could not be loaded" "  4  the plug-in broke a rule" \
+    "  5  nphost itself failed"
   ;;
 failures)
   expect 1 "" "\"throw\" raised an exception: thrown on purpose" "$good" throw
