@@ -56,6 +56,7 @@ int Run(const std::vector<std::string>& arguments) {
     }
     InstallCrashReport();
     Browser().trace.Enable(options.trace);
+    Browser().documentOrigin = options.documentOrigin;
     if (options.info) {
         ShowPluginInfo(options.pluginPath, stdout);
         return Browser().outcomes.Status();

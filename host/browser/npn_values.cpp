@@ -45,11 +45,13 @@ NPError GetInstanceValue(NPP npp, NPNVariable variable, void* place, std::string
             return NPERR_NO_ERROR;
         }
         case NPNVdocumentOrigin: {
-            // No page, so the origin is opaque; the caller frees the text with NPN_MemFree.
-            static const char kOpaqueOrigin[] = "null";
-            char* text = static_cast<char*>(Browser().memory.Allocate(sizeof kOpaqueOrigin));
+            // The page's origin, "null" (opaque) unless --origin names one; the caller frees
+            // the text with NPN_MemFree.
+            const std::string& origin = Browser().documentOrigin;
+            const uint32_t size = static_cast<uint32_t>(origin.size() + 1);
+            char* text = static_cast<char*>(Browser().memory.Allocate(size));
             if (!text) return NPERR_OUT_OF_MEMORY_ERROR;
-            std::memcpy(text, kOpaqueOrigin, sizeof kOpaqueOrigin);
+            std::memcpy(text, origin.c_str(), origin.size() + 1);
             *static_cast<char**>(place) = text;
             answer = QuotedText(text) + " at " + PointerText(text);
             return NPERR_NO_ERROR;

@@ -75,6 +75,10 @@ runs)
   expect 0 "drawable handle" "" "$good" window
   expect 0 "window handle" "" "$plugins/nptest_windowed.dll" window
   expect 0 "application/x-nphost-test-alt" "" --type application/x-nphost-test-alt "$good" mime
+  expect 0 "null" "" "$good" origin
+  expect 0 "https://intranet.example.com:8443" "" --origin https://intranet.example.com:8443 \
+    "$good" origin
+  expect 0 "" "" --origin= "$good" origin
   expect 0 "" "" "$good"
   expect 0 "$(lines hello 6)" "" --repeat 3 --instances 2 "$good" text
   expect 0 "*" "" --cycles 3 "$good" text
