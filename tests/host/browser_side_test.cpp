@@ -32,8 +32,8 @@ TEST(ObjectLifetime, CountsReferencesAndCatchesOneReleaseTooMany) {
     NPClass inert{NP_CLASS_STRUCT_VERSION, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     NPP_t npp{};
-    OutcomeRecorder& rules = Browser().outcomes;
-    const int breachesBefore = rules.breaches();
+    OutcomeRecorder& outcomes = Browser().outcomes;
+    const int breachesBefore = outcomes.breaches();
     NPObject* object = CreateObject(&npp, &inert, true);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->referenceCount, 1u);
@@ -42,9 +42,9 @@ TEST(ObjectLifetime, CountsReferencesAndCatchesOneReleaseTooMany) {
     ReleaseObject(object, "test");
     ReleaseObject(object, "test");
     EXPECT_EQ(Browser().objects.Find(object), nullptr);
-    EXPECT_EQ(rules.breaches(), breachesBefore);
+    EXPECT_EQ(outcomes.breaches(), breachesBefore);
     ReleaseObject(object, "test");  // once too often: reported, memory not touched
-    EXPECT_EQ(rules.breaches(), breachesBefore + 1);
+    EXPECT_EQ(outcomes.breaches(), breachesBefore + 1);
 }
 
 TEST(OutcomeRecorder, ExitStatusRanksABreachFirst) {
