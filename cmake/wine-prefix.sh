@@ -1,6 +1,7 @@
 #!/bin/sh
-# wine-prefix.sh create|stop PREFIX [VERSION]: makes PREFIX a fresh Wine prefix
-# (optionally reporting Windows VERSION, e.g. winxp), or stops its wineserver.
+# wine-prefix.sh create|stop|remove PREFIX [VERSION]: makes PREFIX a fresh Wine prefix
+# (optionally reporting Windows VERSION, e.g. winxp), stops its wineserver, or stops it
+# and deletes the prefix (over a gigabyte).
 set -eu
 action=$1
 prefix=$2
@@ -19,8 +20,12 @@ case "$action" in
   stop)
     w wineserver -k >/dev/null 2>&1 || true
     ;;
+  remove)
+    w wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+    ;;
   *)
-    echo "usage: $0 create|stop PREFIX [VERSION]" >&2
+    echo "usage: $0 create|stop|remove PREFIX [VERSION]" >&2
     exit 2
     ;;
 esac
