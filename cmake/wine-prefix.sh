@@ -1,26 +1,31 @@
 #!/bin/sh
-# wine-prefix.sh create|stop PREFIX [VERSION]: makes PREFIX a fresh Wine prefix
-# (optionally reporting Windows VERSION, e.g. winxp), or stops its wineserver.
+# wine-prefix.sh create|stop|remove PREFIX [VERSION]: makes PREFIX a fresh Wine prefix
+# (optionally reporting Windows VERSION, e.g. winxp), stops its wineserver, or stops it
+# and deletes the prefix (over a gigabyte).
 set -eu
 action=$1
 prefix=$2
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+w() { "$(dirname "$0")/wine-run.sh" "$prefix" "$@"; }
 case "$action" in
   create)
-    wineserver -k >/dev/null 2>&1 || true
+    w wineserver -k >/dev/null 2>&1 || true
     rm -rf "$prefix"
     mkdir -p "$prefix"
-    wineboot -i >/dev/null 2>&1
+    w wineboot -i >/dev/null 2>&1
     if [ $# -ge 3 ]; then
-      wine reg add 'HKCU\Software\Wine' /v Version /d "$3" /f >/dev/null 2>&1
+      w reg add 'HKCU\Software\Wine' /v Version /d "$3" /f >/dev/null 2>&1
     fi
-    wineserver -w
+    w wineserver -w
     ;;
   stop)
-    wineserver -k >/dev/null 2>&1 || true
+    w wineserver -k >/dev/null 2>&1 || true
+    ;;
+  remove)
+    w wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$prefix"
     ;;
   *)
-    echo "usage: $0 create|stop PREFIX [VERSION]" >&2
+    echo "usage: $0 create|stop|remove PREFIX [VERSION]" >&2
     exit 2
     ;;
 esac

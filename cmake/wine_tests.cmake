@@ -1,5 +1,6 @@
 # Cross-built tests run under Wine in a prefix of this build tree's own, made fresh by
-# a setup fixture at the start of every test run and shut down by a cleanup fixture.
+# a setup fixture at the start of every test run and shut down and deleted by a cleanup
+# fixture.
 if(NOT CMAKE_CROSSCOMPILING)
   function(vlm_add_test name target)
     add_test(NAME ${name} COMMAND ${target} ${ARGN})
@@ -14,13 +15,13 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${VLM_WINE_RUN};${VLM_WINEPREFIX}")
 
 # vlm_add_wine_prefix_fixture(FIXTURE PREFIX [VERSION]): tests that require FIXTURE run
 # in PREFIX, made fresh (reporting Windows VERSION, e.g. winxp, if given) before the
-# first of them and shut down after the last.
+# first of them, and shut down and deleted after the last.
 function(vlm_add_wine_prefix_fixture fixture prefix)
   add_test(NAME ${fixture}_prefix_setup
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh create ${prefix} ${ARGN})
   set_tests_properties(${fixture}_prefix_setup PROPERTIES FIXTURES_SETUP ${fixture})
   add_test(NAME ${fixture}_prefix_cleanup
-    COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh stop ${prefix})
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh remove ${prefix})
   set_tests_properties(${fixture}_prefix_cleanup PROPERTIES FIXTURES_CLEANUP ${fixture})
 endfunction()
 

@@ -64,7 +64,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         std::string name;
         std::optional<std::string> value;
         SplitOption(argument, name, value);
-        const bool takesValue = name == "--type" || name == "--repeat" ||
+        const bool takesValue = name == "--type" || name == "--origin" || name == "--repeat" ||
                                 name == "--instances" || name == "--cycles";
         if (takesValue && !value) {
             if (i + 1 == arguments.size()) {
@@ -90,6 +90,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
                 return false;
             }
             options.mimeType = *value;
+        } else if (name == "--origin") {
+            options.documentOrigin = *value;
         } else if (name == "--repeat") {
             if (!ParseCount(name, *value, options.repeat, error)) return false;
         } else if (name == "--instances") {
@@ -129,6 +131,8 @@ const char* UsageText() {
            "                   an instance: versions, MIME types, exports with ordinals\n"
            "  --trace          show every call between host and plug-in on standard error\n"
            "  --type MIME      create the instance for MIME (default: the DLL's first type)\n"
+           "  --origin ORIGIN  answer NPNVdocumentOrigin with ORIGIN, as the origin of the\n"
+           "                   page the instance is in (default: null, an opaque origin)\n"
            "  --repeat N       call METHOD N times on each instance\n"
            "  --instances N    keep N instances alive at once, and call METHOD on each\n"
            "  --cycles N       run the whole cycle, from loading the DLL to unloading it,\n"

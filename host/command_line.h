@@ -14,6 +14,7 @@ struct HostOptions {
     bool trace = false;                 // every host/plug-in call on standard error
     std::string pluginPath;
     std::string mimeType;               // empty: the first type the DLL declares
+    std::string documentOrigin = "null";  // NPNVdocumentOrigin's answer: the page's origin
     std::optional<std::string> method;  // none: the lifecycle alone
     std::vector<std::string> arguments;
     uint32_t repeat = 1;                // calls of the method on each instance

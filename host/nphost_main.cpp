@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "host/browser_state.h"
+#include "host/browser/browser_state.h"
 #include "host/command_line.h"
-#include "host/crash_report.h"
-#include "host/exit_status.h"
-#include "host/plugin_cycle.h"
-#include "host/plugin_info.h"
-#include "host/plugin_metadata.h"
-#include "host/process_usage.h"
+#include "host/dll/plugin_metadata.h"
+#include "host/driver/plugin_cycle.h"
+#include "host/report/outcomes.h"
+#include "host/report/process_report.h"
 
 namespace nphost {
 namespace {
@@ -25,8 +23,8 @@ int RunCycles(const HostOptions& options) {
     std::string mimeType;
     if (!ReadPluginMetadata(options.pluginPath, metadata, reason) ||
         !ChooseMimeType(metadata, options.mimeType, mimeType, reason)) {
-        browser.rules.PluginUnusable(reason);
-        return browser.rules.Status();
+        browser.outcomes.PluginUnusable(reason);
+        return browser.outcomes.Status();
     }
     ProcessUsage afterWarmUp;
     uint32_t cycle = 0;
@@ -34,7 +32,7 @@ int RunCycles(const HostOptions& options) {
         RunPluginCycle(options, metadata.path, mimeType, stdout);
         ++cycle;
         if (cycle == 1 && options.reportProcessUsage) afterWarmUp = MeasureProcessUsage();
-        if (browser.rules.AnyReported()) break;
+        if (browser.outcomes.AnyReported()) break;
     }
     if (options.reportProcessUsage) {
         const ProcessUsage atEnd = MeasureProcessUsage();
@@ -42,7 +40,7 @@ int RunCycles(const HostOptions& options) {
         std::printf("at the end (cycle %lu of %lu): %s\n", static_cast<unsigned long>(cycle),
                     static_cast<unsigned long>(options.cycles), ProcessUsageText(atEnd).c_str());
     }
-    return browser.rules.Status();
+    return browser.outcomes.Status();
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -58,9 +56,10 @@ int Run(const std::vector<std::string>& arguments) {
     }
     InstallCrashReport();
     Browser().trace.Enable(options.trace);
+    Browser().documentOrigin = options.documentOrigin;
     if (options.info) {
         ShowPluginInfo(options.pluginPath, stdout);
-        return Browser().rules.Status();
+        return Browser().outcomes.Status();
     }
     return RunCycles(options);
 }

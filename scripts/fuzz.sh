@@ -1,7 +1,7 @@
 #!/bin/sh
 # fuzz.sh [SECONDS] [TARGET...]: builds the fuzz targets with clang's libFuzzer, ASan
-# and UBSan (into build/fuzz) and runs each named target (default: all) for SECONDS
-# (default 60), all at once. New inputs go to build/fuzz/corpus/TARGET, the seeds in
+# and UBSan (the fuzz preset, into build/fuzz) and runs each named target (default:
+# all) for SECONDS (default 60), all at once. New inputs go to build/fuzz/corpus/TARGET, the seeds in
 # fuzz/corpus/TARGET are only read; a crashing input lands in build/fuzz/findings/.
 # Exits non-zero if any target found a failure.
 set -eu
@@ -11,12 +11,7 @@ seconds=${1:-60}
 scripts/install-deps.sh
 
 build=build/fuzz
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DVLM_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
-cmake --build "$build"
+cmake --workflow --preset fuzz
 
 targets=${*:-$(ls fuzz/corpus)}
 mkdir -p "$build/findings"

@@ -16,15 +16,15 @@ rm -rf "$answers"
 mkdir -p "$answers"
 # A prefix takes over a gigabyte: it goes when the test ends.
 trap '"$cmake_dir/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix" "$answers"' EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+w() { "$cmake_dir/wine-run.sh" "$prefix" "$@"; }
 # One server kept up, so that the processes start against it together rather than
 # queueing behind the first one's start of it.
-wineserver -p
+w wineserver -p
 
 pids=""
 i=0
 while [ "$i" -lt "$processes" ]; do
-  wine "$nphost" "$dll" getCID >"$answers/$i.raw" 2>"$answers/$i.err" &
+  w "$nphost" "$dll" getCID >"$answers/$i.raw" 2>"$answers/$i.err" &
   pids="$pids $!"
   i=$((i + 1))
 done
@@ -58,7 +58,7 @@ done
 # Both store keys: exactly one "cid" value in all, holding the answer.
 stored=""
 for key in 'HKCU\Software\AppDataLow\Software\QuorixIE' 'HKCU\Software\QuorixIE'; do
-  stored="$stored$(wine reg query "$key" /v cid 2>/dev/null | tr -d '\r' |
+  stored="$stored$(w reg query "$key" /v cid 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *cid *REG_SZ *//p')
 "
 done
@@ -68,7 +68,7 @@ if [ "$values" -ne 1 ] || ! printf '%s' "$stored" | grep -qx "$first"; then
   status=1
 fi
 
-again=$(wine "$nphost" "$dll" getCID 2>&1 | tr -d '\r') || true
+again=$(w "$nphost" "$dll" getCID 2>&1 | tr -d '\r') || true
 if [ "$again" != "$first" ]; then
   echo "FAIL: a later call answered '$again', not $first"
   status=1

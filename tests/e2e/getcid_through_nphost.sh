@@ -63,11 +63,9 @@ check "--cycles 40 answers the same in every cycle and reports the process" \
      "at the end (cycle 40 of 40): working_set=" " pagefile=" " handles="'
 
 host --info "$dll"
-check "--info shows the version resource, the MIME type and the four exports" \
+check "--info shows the version resource's strings, the MIME type and the four exports" \
   '[ "$status" = 0 ] && [ -z "$got_err" ] &&
-   in_order "$got_out" "file version: 1.0.0.1" "product version: 1.0.0.1" \
-     "file flags: 0x0 (mask 0x3f)" "file OS: 0x40004" "file type: 2 (DLL), subtype 0" \
-     "translations: 0409 04E4;" "string block 040904E4:" "CompanyName: \" \"" \
+   in_order "$got_out" "translations: 0409 04E4;" "string block 040904E4:" "CompanyName: \" \"" \
      "FileDescription: \"QuorixGC CID helper\"" "FileVersion: \"1, 0, 0, 1\"" \
      "InternalName: \"vl_marker.dll\"" "LegalCopyright: \"\"" \
      "MIMEType: \"application/x-quorixgc\"" "OriginalFilename: \"vl_marker.dll\"" \

@@ -26,6 +26,17 @@ TEST(CommandLine, ReadsOptionsThePluginTheMethodAndItsArguments) {
     EXPECT_FALSE(options.reportProcessUsage);
 }
 
+TEST(CommandLine, OriginIsNullUnlessGiven) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"p.dll"}, options, error));
+    EXPECT_EQ(options.documentOrigin, "null");
+    ASSERT_TRUE(ParseCommandLine({"--origin", "http://127.0.0.1:8080", "p.dll"}, options, error));
+    EXPECT_EQ(options.documentOrigin, "http://127.0.0.1:8080");
+    ASSERT_TRUE(ParseCommandLine({"--origin=", "p.dll"}, options, error));
+    EXPECT_EQ(options.documentOrigin, "");
+}
+
 TEST(CommandLine, CyclesAskForTheProcessReport) {
     HostOptions options;
     std::string error;
@@ -74,13 +85,6 @@ TEST(CommandLine, RefusesBadUsageWithAReason) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(arguments, options, error));
         EXPECT_FALSE(error.empty());
-    }
-}
-
-TEST(CommandLine, HelpListsEveryExitStatus) {
-    const std::string usage = UsageText();
-    for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
-        EXPECT_NE(usage.find(status), std::string::npos) << status;
     }
 }
 

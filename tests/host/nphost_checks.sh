@@ -75,6 +75,10 @@ runs)
   expect 0 "drawable handle" "" "$good" window
   expect 0 "window handle" "" "$plugins/nptest_windowed.dll" window
   expect 0 "application/x-nphost-test-alt" "" --type application/x-nphost-test-alt "$good" mime
+  expect 0 "null" "" "$good" origin
+  expect 0 "https://intranet.example.com:8443" "" --origin https://intranet.example.com:8443 \
+    "$good" origin
+  expect 0 "" "" --origin= "$good" origin
   expect 0 "" "" "$good"
   expect 0 "$(lines hello 6)" "" --repeat 3 --instances 2 "$good" text
   expect 0 "*" "" --cycles 3 "$good" text
@@ -96,6 +100,7 @@ runs)
 
   expect 0 "*" "" --info "$good"
   in_order "$out" "machine: $machine" "file version: 2.3.4.5" "product version: 6.7.8.9" \
+    "file flags: 0x0 (mask 0x3f)" "file OS: 0x40004" "file type: 2 (DLL), subtype 0" \
     "translations: 0409 04E4;" "string block 040904E4:" "FileDescription: \"nphost test plug-in\"" \
     "MIMEType: \"application/x-nphost-test|application/x-nphost-test-alt\"" \
     "MIME types: application/x-nphost-test application/x-nphost-test-alt" \
@@ -105,7 +110,8 @@ runs)
   expect 0 "*" "" --help
   in_order "$out" "usage: nphost" "--info" "--trace" "--type" "--repeat" "--instances" \
     "--cycles" "exit status:" "  0  success" "  1  the method failed" "  2  bad usage" \
-    "  3  the plug-in could not be loaded" "  4  the plug-in broke a rule"
+    "  3  the plug-in could not be loaded" "  4  the plug-in broke a rule" \
+    "  5  nphost itself failed"
   ;;
 failures)
   expect 1 "" "\"throw\" raised an exception: thrown on purpose" "$good" throw

@@ -1,4 +1,4 @@
-#include "host/variants.h"
+#include "host/browser/variants.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS 2>/dev/null |
 # A prefix takes over a gigabyte: it goes when the test ends.
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
 
-w() { WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"; }
+w() { "$root/cmake/wine-run.sh" "$prefix" "$@"; }
 # in_dir DIR PROGRAM [ARG...]: runs a Windows program from DIR; prints its output and
 # returns its exit status.
 in_dir() {
@@ -27,7 +27,7 @@ in_dir() {
   return $status
 }
 run_cmd() { dir=$1; shift; in_dir "$dir" cmd /c "$@"; }
-unix_path() { WINEPREFIX="$prefix" WINEDEBUG=-all winepath -u "$1" 2>/dev/null; }
+unix_path() { w winepath -u "$1" 2>/dev/null; }
 
 plugins_key='HKCU\Software\MozillaPlugins'
 plugin_key="$plugins_key\\@quorixgc/vl_marker"

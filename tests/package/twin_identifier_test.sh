@@ -29,7 +29,7 @@ prefix="$work/wineprefix"
 "$root/cmake/wine-prefix.sh" create "$prefix"
 # A prefix takes over a gigabyte: it goes when the test ends.
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
-w() { WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"; }
+w() { "$root/cmake/wine-run.sh" "$prefix" "$@"; }
 
 # get_cid NPHOST DLL: the identifier that the plug-in returns to a page.
 get_cid() {

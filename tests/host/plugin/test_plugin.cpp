@@ -156,6 +156,18 @@ bool Invoke(NPObject* object, NPIdentifier name, const NPVariant* args, uint32_t
     if (method == "identifiers") return ReturnString(CheckIdentifiers(), result);
     if (method == "page") return ReturnString(CheckPageValues(instance->npp), result);
     if (method == "mime") return ReturnString(instance->mimeType, result);
+    if (method == "origin") {
+        // The page's origin, as a plug-in asks for it before it answers a page.
+        char* origin = nullptr;
+        if (browser->getvalue(instance->npp, NPNVdocumentOrigin, &origin) != NPERR_NO_ERROR ||
+            !origin) {
+            browser->setexception(object, "no document origin");
+            return false;
+        }
+        const std::string answer = origin;
+        browser->memfree(origin);
+        return ReturnString(answer, result);
+    }
     if (method == "window") {
         const char* type = instance->windowType == NPWindowTypeDrawable ? "drawable" : "window";
         return ReturnString(std::string(type) + (instance->windowHandleGiven ? " handle" : " none"),
