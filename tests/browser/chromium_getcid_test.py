@@ -3,8 +3,8 @@ NPHOST DLL WORK EXAMPLE_PAGE: the extension in headless Chromium with the native
 A page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
 the stored value (reg query) and to the plug-in's answer through nphost; later calls
 reuse the host process; a planted value is what the page gets; the host hears the
-page's real origin whatever the page posts; an unknown method and an unregistered host
-reject with clear texts; the example page shows the identifier and names the
+page's real origin whatever the page posts; an unknown method, a host that exits and an
+unregistered host reject with clear texts; the example page shows the identifier and names the
 extension as the path that answered."""
 
 import asyncio
@@ -102,11 +102,28 @@ async def with_host(registration):
 
 
 async def without_host():
-    browser = Chromium(chromium, fresh_dir(os.path.join(work, "profile-no-host")), extension,
-                       os.path.join(work, "chromium-no-host.log"))
+    profile = fresh_dir(os.path.join(work, "profile-no-host"))
+    # First a host that exits at once, then none at all.
+    own = fresh_dir(os.path.join(work, "no-host"))
+    quitter = os.path.join(own, "exits_at_once.sh")
+    with open(quitter, "w") as f:
+        f.write("#!/bin/sh\nexit 3\n")
+    os.chmod(quitter, 0o755)
+    registration = HostRegistration(own, host_manifest,
+                                    os.path.join(profile, "NativeMessagingHosts"),
+                                    wine_run, prefix, host_exe)
+    with open(registration.manifest, "w") as f:
+        f.write(registration.manifest_text.replace(registration.wrapper, quitter))
+    browser = Chromium(chromium, profile, extension, os.path.join(work, "chromium-no-host.log"))
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
+        answer = await browser.evaluate(page, GET)
+        print("rejection when the host exits:", answer)
+        failures.check("a host that exits makes getCID() reject, saying so",
+                       isinstance(answer, str) and answer.startswith("rejected:vl_marker host unavailable:")
+                       and "exited" in answer, repr(answer))
+        registration.unregister()
         answer = await browser.evaluate(page, GET)
         print("rejection without the host:", answer)
         failures.check("with the host unregistered getCID() rejects, saying so",
