@@ -15,6 +15,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 
 HOST_NAME = "com.quorixgc.vl_marker"
 STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
@@ -114,8 +115,17 @@ class HostRegistration:
         except FileNotFoundError:
             return []
 
-    def sent_requests(self):
-        """Every message the browser sent the host, decoded."""
+    def sent_requests(self, at_least):
+        """Every whole message the browser sent the host, decoded. The wrapper's copy
+        may trail the host's answers, so this waits (bounded) for `at_least` of them."""
+        for _ in range(200):
+            messages = self._copied_requests()
+            if len(messages) >= at_least:
+                break
+            time.sleep(0.05)
+        return messages
+
+    def _copied_requests(self):
         try:
             with open(self.requests, "rb") as f:
                 data = f.read()
@@ -124,6 +134,8 @@ class HostRegistration:
         messages = []
         while len(data) >= 4:
             (length,) = struct.unpack("<I", data[:4])
+            if len(data) < 4 + length:
+                break
             messages.append(json.loads(data[4:4 + length]))
             data = data[4 + length:]
         return messages

@@ -82,9 +82,10 @@ async def with_host(registration):
         forged = await browser.evaluate(page, FORGED)
         failures.check("an unknown method gets the host's text", forged == "Unknown method",
                        repr(forged))
-        origins = {request.get("origin") for request in registration.sent_requests()}
+        sent = registration.sent_requests(at_least=4)
+        origins = {request.get("origin") for request in sent}
         failures.check("every request names the page's real origin, never one it posted",
-                       origins == {page_origin}, f"origins sent: {origins}")
+                       len(sent) == 4 and origins == {page_origin}, f"requests sent: {sent}")
         failures.check("all calls were served by the first host process",
                        registration.start_count() == 1, f"{registration.start_count()} starts")
 
@@ -120,9 +121,11 @@ async def without_host():
         page = await browser.open_page(page_url)
         answer = await browser.evaluate(page, GET)
         print("rejection when the host exits:", answer)
+        # Chromium names either cause, by whether its write or its read met the exit first.
         failures.check("a host that exits makes getCID() reject, saying so",
-                       isinstance(answer, str) and answer.startswith("rejected:vl_marker host unavailable:")
-                       and "exited" in answer, repr(answer))
+                       answer in ("rejected:vl_marker host unavailable: Native host has exited.",
+                                  "rejected:vl_marker host unavailable: Error when communicating "
+                                  "with the native messaging host."), repr(answer))
         registration.unregister()
         answer = await browser.evaluate(page, GET)
         print("rejection without the host:", answer)

@@ -52,9 +52,11 @@ async def check_getcid(registration):
         failures.check("a second call is served by the same host process",
                        second == first and registration.start_count() == 1,
                        f"{second!r}, {registration.start_count()} starts")
-        origins = {request.get("origin") for request in registration.sent_requests()}
+        sent = registration.sent_requests(at_least=2)
+        origins = {request.get("origin") for request in sent}
         failures.check("the host hears the page's origin",
-                       origins == {f"http://127.0.0.1:{port}"}, f"origins sent: {origins}")
+                       len(sent) == 2 and origins == {f"http://127.0.0.1:{port}"},
+                       f"requests sent: {sent}")
 
         example_page = await browser.open_page(f"http://127.0.0.1:{port}/getcid.html")
         shown = None
