@@ -21,6 +21,18 @@ PREFERENCES = {
     "app.normandy.enabled": False,
     "extensions.update.enabled": False,
     "browser.aboutwelcome.enabled": False,
+    # The tests run offline: no experiments, settings or lists fetched from the network.
+    "messaging-system.rsexperimentloader.enabled": False,
+    "services.settings.server": "http://127.0.0.1:9/",
+    "network.connectivity-service.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "browser.safebrowsing.downloads.remote.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "extensions.blocklist.enabled": False,
+    "extensions.getAddons.cache.enabled": False,
+    "datareporting.healthreport.uploadEnabled": False,
+    "toolkit.telemetry.enabled": False,
 }
 
 
