@@ -3,7 +3,8 @@ DLL WORK EXAMPLE_PAGE: the extension as a temporary add-on in headless Firefox E
 host under Wine registered in the HOME Firefox is given: a page on http://127.0.0.1
 gets the identifier from window.vlMarker.getCID(), equal to the stored value (reg
 query) and to the plug-in's answer through nphost, and names its real origin; the example page shows the identifier and names the
-extension as the path that answered."""
+extension as the path that answered. With the host unregistered, the page gets a
+rejection naming the cause (Firefox reports it on the port, not in lastError)."""
 
 import asyncio
 import os
@@ -71,9 +72,26 @@ async def check_getcid(registration):
         await browser.close()
 
 
+async def check_without_host(registration):
+    registration.unregister()
+    browser = Firefox(firefox, home, os.path.join(work, "firefox-no-host.log"))
+    try:
+        await browser.connect()
+        await browser.install_temporary(extension)
+        page = await browser.open_page(page_url)
+        answer = await browser.evaluate(page, GET)
+        print("rejection without the host:", answer)
+        failures.check("with the host unregistered getCID() rejects, saying so",
+                       answer == "rejected:vl_marker host unavailable: "
+                                 "No such native application com.quorixgc.vl_marker", repr(answer))
+    finally:
+        await browser.close()
+
+
 registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
 run_bounded(check_getcid(registration), 180, "Firefox with the host registered")
 print("host starts:", registration.start_lines())
+run_bounded(check_without_host(registration), 120, "Firefox without the host")
 failures.exit()
