@@ -29,9 +29,14 @@ case "$family" in
     scope=perMachine win64=yes base=ProgramFiles64Folder root=HKLM arch=x64 ;;
   *) echo "msi: unknown family '$family'" >&2; exit 2 ;;
 esac
-case "$version" in
-  *[!0-9.]*|'') echo "msi: version '$version' is not of the form 1.2.3.4" >&2; exit 2 ;;
-esac
+# Windows Installer compares only the first three fields of a product version, so the
+# fourth would not count: MAJOR.MINOR.PATCH.TWEAK becomes MAJOR.MINOR.(PATCH*1000+TWEAK)
+# (1.0.0.2 is 1.0.2, 1.0.1.0 is 1.0.1000), which keeps the order of versions.
+product_version=$(echo "$version" | awk -F. '
+  NF == 4 && $0 ~ /^[0-9]+(\.[0-9]+)*$/ && $1 <= 255 && $2 <= 255 && $3 <= 64 && $4 <= 999 {
+    printf "%d.%d.%d\n", $1, $2, $3 * 1000 + $4 }')
+[ -n "$product_version" ] || {
+  echo "msi: version '$version' is not MAJOR.MINOR.PATCH.TWEAK within 255.255.64.999" >&2; exit 2; }
 for tool in wixl msibuild faketime python3; do
   command -v "$tool" >/dev/null ||
     { echo "msi: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -49,7 +54,7 @@ code() {
 # Windows Installer tells products apart by the product code: each version gets its
 # own, so that a higher version is a major upgrade. Component codes stay the same
 # across versions, as the rules for components require.
-set -- -D Version="$version" -D ProductCode="$(code "product $version")" \
+set -- -D Version="$product_version" -D FullVersion="$version" -D ProductCode="$(code "product $version")" \
   -D UpgradeCode="$upgrade_code" -D Scope="$scope" -D Win64="$win64" -D BaseFolder="$base" \
   -D Root="$root" -D WithHost="$with_host" -D Payload=. \
   -D GuidPlugin="$(code component/Plugin)" -D GuidHost="$(code component/Host)" \
