@@ -12,7 +12,8 @@ packages="
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
   chromium zip unzip osslsigncode openssl
-  wixl msitools faketime python3
+  nlohmann-json3-dev python3 firefox-esr python3-websockets
+  wixl msitools faketime
   gcc-multilib g++-multilib libssl-dev:i386 libbenchmark-dev:i386 valgrind
 "
 

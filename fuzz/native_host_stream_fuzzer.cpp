@@ -1,0 +1,85 @@
+// The native host's byte stream from the browser, as the fuzzer writes it: every run
+// ends with exit status 0 or 1, and what goes out is whole frames, each a JSON object
+// of one "cid" or one "error" text; the identifier is asked for only to answer with it.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "native_host/host_session.h"
+
+namespace {
+
+class BufferSource final : public vlm::ByteSource {
+public:
+    BufferSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    size_t Read(char* buffer, size_t size) override {
+        // Short reads of varying size, as a pipe gives.
+        size_t n = size_ - offset_ < size ? size_ - offset_ : size;
+        if (n > 1 + offset_ % 7) n = 1 + offset_ % 7;
+        for (size_t k = 0; k < n; ++k) buffer[k] = static_cast<char>(data_[offset_ + k]);
+        offset_ += n;
+        return n;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t offset_ = 0;
+};
+
+class BufferSink final : public vlm::ByteSink {
+public:
+    bool Write(const char* data, size_t size) override {
+        bytes.append(data, size);
+        return true;
+    }
+    std::string bytes;
+};
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    BufferSource input(data, size);
+    BufferSink output;
+    int calls = 0;
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [&calls] {
+        ++calls;
+        return std::string("1a2b3c4d");
+    };
+    const int status = vlm::RunHostSession(input, output, handlers);
+    Require(status == 0 || status == 1);
+
+    int cids = 0;
+    size_t at = 0;
+    const std::string& out = output.bytes;
+    while (at < out.size()) {
+        Require(out.size() - at >= 4);
+        const uint32_t length = static_cast<uint8_t>(out[at]) |
+                                static_cast<uint32_t>(static_cast<uint8_t>(out[at + 1])) << 8 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(out[at + 2])) << 16 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(out[at + 3])) << 24;
+        at += 4;
+        Require(length <= out.size() - at);
+        const auto answer = nlohmann::json::parse(out.substr(at, length), nullptr, false);
+        at += length;
+        Require(answer.is_object() && answer.size() == 1);
+        const auto member = answer.begin();
+        Require(member.value().is_string());
+        if (member.key() == "cid") {
+            Require(member.value() == "1a2b3c4d");
+            ++cids;
+        } else {
+            Require(member.key() == "error");
+        }
+    }
+    Require(cids == calls);
+    return 0;
+}

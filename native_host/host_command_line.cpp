@@ -1,0 +1,27 @@
+#include "native_host/host_command_line.h"
+
+namespace vlm {
+
+HostMode ParseHostCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return HostMode::kNativeMessaging;
+    const std::string& first = arguments.front();
+    // A browser's first argument is an origin or a manifest path, never an option.
+    if (first.rfind("--", 0) != 0 && first != "-h" && first != "/?") {
+        return HostMode::kNativeMessaging;
+    }
+    if (arguments.size() != 1) return HostMode::kUsageError;
+    if (first == "--get-cid") return HostMode::kGetCid;
+    if (first == "--help" || first == "-h" || first == "/?") return HostMode::kHelp;
+    return HostMode::kUsageError;
+}
+
+const char* HostUsage() {
+    return "usage: vl_marker_host.exe [--get-cid | --help]\n"
+           "  --get-cid  print this user's computer identifier (derived and stored on\n"
+           "             first use, as the plug-in does) and exit\n"
+           "  --help     print this text\n"
+           "Started by a browser (native messaging host com.quorixgc.vl_marker), it\n"
+           "answers framed JSON requests on standard input: {\"method\":\"getCID\"}.\n";
+}
+
+}  // namespace vlm

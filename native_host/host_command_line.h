@@ -1,0 +1,25 @@
+#pragma once
+// What vl_marker_host.exe was started for. Browsers start it with arguments of their
+// own (Chromium on Windows: the caller's origin `chrome-extension://ID/` and
+// `--parent-window=N`; Firefox: the host manifest's path and the extension's id), so
+// only a first argument that is one of the host's own options selects a shell mode;
+// anything else is a browser's start and the host speaks native messaging.
+
+#include <string>
+#include <vector>
+
+namespace vlm {
+
+enum class HostMode {
+    kNativeMessaging,  // framed requests on stdin, answers on stdout
+    kGetCid,           // --get-cid: print the identifier as a line and exit
+    kHelp,             // --help
+    kUsageError,       // an option of ours that we do not know, or extra arguments
+};
+
+HostMode ParseHostCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text for --help and for a usage error.
+const char* HostUsage();
+
+}  // namespace vlm

@@ -1,0 +1,67 @@
+// vl_marker_host: the native-messaging host com.quorixgc.vl_marker. Browsers start it
+// for the vl_marker extension and send it framed JSON requests; it answers getCID with
+// the identifier the plug-in gives. Standard output carries framed answers and nothing
+// else; messages for people go to standard error.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "native_host/computer_id_source.h"
+#include "native_host/host_command_line.h"
+#include "native_host/host_session.h"
+#include "native_host/stdio_streams.h"
+
+namespace {
+
+int ServeBrowser() {
+    if (!vlm::UseBinaryStandardStreams()) {
+        std::fprintf(stderr, "vl_marker_host: cannot put standard input and output in binary mode\n");
+        return 1;
+    }
+    vlm::FileByteSource input(stdin);
+    vlm::FileByteSink output(stdout);
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [] { return vlm::ObtainHostComputerId(); };
+    return vlm::RunHostSession(input, output, handlers);
+}
+
+int PrintComputerId() {
+    const std::string cid = vlm::ObtainHostComputerId();
+    if (cid.empty()) {
+        std::fprintf(stderr, "vl_marker_host: the registry did not keep the identifier\n");
+        return 1;
+    }
+    std::printf("%s\n", cid.c_str());
+    return 0;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    switch (vlm::ParseHostCommandLine(arguments)) {
+    case vlm::HostMode::kNativeMessaging:
+        return ServeBrowser();
+    case vlm::HostMode::kGetCid:
+        return PrintComputerId();
+    case vlm::HostMode::kHelp:
+        std::fputs(vlm::HostUsage(), stdout);
+        return 0;
+    case vlm::HostMode::kUsageError:
+        break;
+    }
+    std::fputs(vlm::HostUsage(), stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vl_marker_host: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "vl_marker_host: unexpected failure\n");
+    }
+    return 1;
+}

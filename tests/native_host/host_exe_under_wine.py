@@ -1,0 +1,73 @@
+"""host_exe_under_wine.py WINE_RUN PREFIX HOST_EXE: the host program under Wine as a
+browser starts it: messages whose lengths hold 0x1A and 0D 0A bytes pass intact (the
+streams are binary), many requests are served on one connection, only framed answers
+reach stdout, and the end of input exits 0; the shell mode prints the stored
+identifier (reg query) and bad options exit 2 with nothing on stdout."""
+
+import json
+import re
+import struct
+import subprocess
+import sys
+
+wine_run, prefix, host_exe = sys.argv[1:4]
+failed = 0
+
+
+def check(what, ok, detail=""):
+    global failed
+    print("ok  " if ok else "FAIL", what, "" if ok else detail)
+    failed += 0 if ok else 1
+
+
+def run(args, stdin=b""):
+    result = subprocess.run([wine_run, prefix, host_exe, *args], input=stdin,
+                            capture_output=True, timeout=120)
+    return result.returncode, result.stdout, result.stderr
+
+
+def frame(body):
+    return struct.pack("<I", len(body)) + body
+
+
+def padded(size):
+    return b'{"method":"getCID"}'.ljust(size, b" ")
+
+
+status, out, err = run(["--get-cid"])
+cid = out.decode(errors="replace").strip()
+check("--get-cid prints 8 lower-case hex digits and exits 0",
+      status == 0 and re.fullmatch(r"[0-9a-f]{8}", cid) is not None, f"{status} {out!r} {err!r}")
+stored = subprocess.run([wine_run, prefix, "reg", "query",
+                         r"HKCU\Software\AppDataLow\Software\QuorixIE", "/v", "cid"],
+                        capture_output=True, timeout=120).stdout.decode(errors="replace")
+match = re.search(r"cid\s+REG_SZ\s+(\S+)", stored)
+check("--get-cid prints the stored value (reg query)", match is not None and match.group(1) == cid,
+      stored)
+
+requests = (frame(padded(0x1A)) + frame(padded(0x0D0A)) + frame(b'{"method":"getcid"}') +
+            frame(b"\r\n{\"method\":\"getCID\"}\r\n"))
+status, out, err = run(["chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/",
+                        "--parent-window=0"], requests)
+answers = []
+while len(out) >= 4:
+    (length,) = struct.unpack("<I", out[:4])
+    answers.append(out[4:4 + length])
+    out = out[4 + length:]
+expected = [{"cid": cid}, {"cid": cid}, {"error": "Unknown method"}, {"cid": cid}]
+parsed = []
+for answer in answers:
+    try:
+        parsed.append(json.loads(answer))
+    except ValueError:
+        parsed.append(answer)
+check("a browser's start: every request answered in order, intact through Wine's pipes",
+      parsed == expected and out == b"", f"{parsed!r}, left over {out!r}")
+check("the end of input exits 0", status == 0, f"status {status}, stderr {err!r}")
+
+status, out, err = run(["--no-such-option"])
+check("an unknown option exits 2 with usage on stderr only",
+      status == 2 and out == b"" and b"usage:" in err, f"{status} {out!r} {err!r}")
+
+print(f"{failed} failed")
+sys.exit(1 if failed else 0)

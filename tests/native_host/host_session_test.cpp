@@ -1,0 +1,208 @@
+// One connection's byte stream in, the answers out: each case is checked with the input
+// delivered whole and one byte per read, so no answer depends on how reads split.
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "native_host/host_session.h"
+#include "native_host/message_framing.h"
+
+namespace {
+
+using nlohmann::json;
+
+class StringSource final : public vlm::ByteSource {
+public:
+    StringSource(std::string bytes, size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+    size_t Read(char* buffer, size_t size) override {
+        const size_t n = std::min({size, chunk_, bytes_.size() - offset_});
+        bytes_.copy(buffer, n, offset_);
+        offset_ += n;
+        return n;
+    }
+    size_t Unread() const { return bytes_.size() - offset_; }
+
+private:
+    std::string bytes_;
+    size_t chunk_;
+    size_t offset_ = 0;
+};
+
+class StringSink final : public vlm::ByteSink {
+public:
+    bool Write(const char* data, size_t size) override {
+        if (refuse) return false;
+        bytes.append(data, size);
+        return true;
+    }
+    std::string bytes;
+    bool refuse = false;
+};
+
+std::string LengthPrefix(uint32_t length) {
+    std::string prefix;
+    for (int shift = 0; shift < 32; shift += 8) prefix.push_back(static_cast<char>(length >> shift));
+    return prefix;
+}
+std::string Frame(const std::string& body) {
+    return LengthPrefix(static_cast<uint32_t>(body.size())) + body;
+}
+// A getCID request padded with spaces to exactly `size` bytes.
+std::string PaddedGetCid(size_t size) {
+    std::string body = R"({"method":"getCID"})";
+    body.resize(size, ' ');
+    return body;
+}
+
+// Splits `bytes` into frames; fails the test on a frame that is cut short.
+std::vector<json> ParseAnswers(const std::string& bytes) {
+    std::vector<json> answers;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        EXPECT_GE(bytes.size() - at, 4u) << "answer cut inside its length";
+        if (bytes.size() - at < 4) break;
+        uint32_t length = 0;
+        for (int k = 3; k >= 0; --k) length = length << 8 | static_cast<uint8_t>(bytes[at + k]);
+        at += 4;
+        EXPECT_LE(length, bytes.size() - at) << "answer cut inside its body";
+        if (length > bytes.size() - at) break;
+        answers.push_back(json::parse(bytes.substr(at, length)));
+        at += length;
+    }
+    return answers;
+}
+
+struct SessionCase {
+    const char* name;
+    std::string input;
+    std::vector<json> answers;
+    int exitStatus;
+    int identifierCalls;
+};
+
+json Cid(const char* text) { return json{{"cid", text}}; }
+json Error(const char* text) { return json{{"error", text}}; }
+
+const std::string kGetCid = Frame(R"({"method":"getCID"})");
+
+std::vector<SessionCase> Cases() {
+    const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) + R"({"method":"getCID"})";
+    return {
+        {"empty input ends cleanly", "", {}, 0, 0},
+        {"getCID answers the identifier", kGetCid, {Cid("1a2b3c4d")}, 0, 1},
+        {"one connection serves many requests", kGetCid + kGetCid + kGetCid,
+         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
+        {"an origin member is accepted",
+         Frame(R"({"origin":"http://127.0.0.1:8080","method":"getCID"})"), {Cid("1a2b3c4d")}, 0, 1},
+        {"other methods are unknown",
+         Frame(R"({"method":"getcid"})") + Frame(R"({"method":"getCID "})") + Frame(R"({"method":""})"),
+         {Error("Unknown method"), Error("Unknown method"), Error("Unknown method")}, 0, 0},
+        {"malformed JSON is answered and the next request still served",
+         Frame(R"({"method":)") + Frame("{\"method\":\"getCID\"} x") + kGetCid,
+         {Error("Malformed JSON"), Error("Malformed JSON"), Cid("1a2b3c4d")}, 0, 1},
+        {"an empty message is malformed", Frame(""), {Error("Malformed JSON")}, 0, 0},
+        {"text that is not UTF-8 is malformed", Frame("{\"method\":\"getCID\xff\"}"),
+         {Error("Malformed JSON")}, 0, 0},
+        {"requests of the wrong type",
+         Frame("[]") + Frame(R"("getCID")") + Frame("{}") + Frame(R"({"method":1})") +
+             Frame(R"({"method":["getCID"]})") + Frame(R"({"method":"getCID","origin":5})") +
+             Frame(R"({"method":"getCID","origin":null})"),
+         {Error("Request is not a JSON object"), Error("Request is not a JSON object"),
+          Error("Request has no method text"), Error("Request has no method text"),
+          Error("Request has no method text"), Error("Request origin is not text"),
+          Error("Request origin is not text")},
+         0, 0},
+        {"lengths holding 0x1A, 0x0D and 0x0A bytes",
+         Frame(PaddedGetCid(0x1A)) + Frame(PaddedGetCid(0x0D0A)) + Frame(PaddedGetCid(0x0A0D1A)),
+         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
+        {"a message of exactly 1 MiB is served", Frame(PaddedGetCid(vlm::kMaxMessageBytes)),
+         {Cid("1a2b3c4d")}, 0, 1},
+        {"over 1 MiB is refused unread and ends the connection", kGetCid + tooLong,
+         {Cid("1a2b3c4d"), Error("Message too long")}, 1, 1},
+        {"the largest length is refused", LengthPrefix(0xFFFFFFFFu), {Error("Message too long")}, 1, 0},
+        {"input ending inside a length", kGetCid + std::string("\x13\x00", 2),
+         {Cid("1a2b3c4d"), Error("Truncated message")}, 1, 1},
+        {"input ending inside a body", kGetCid.substr(0, kGetCid.size() - 1),
+         {Error("Truncated message")}, 1, 0},
+    };
+}
+
+TEST(HostSession, AnswersEachInputAsFramedJson) {
+    for (const SessionCase& c : Cases()) {
+        for (size_t chunk : {size_t{1} << 30, size_t{1}}) {
+            SCOPED_TRACE(std::string(c.name) + (chunk == 1 ? ", one byte per read" : ""));
+            StringSource input(c.input, chunk);
+            StringSink output;
+            int calls = 0;
+            vlm::RequestHandlers handlers;
+            handlers.obtainComputerId = [&calls] {
+                ++calls;
+                return std::string("1a2b3c4d");
+            };
+            EXPECT_EQ(vlm::RunHostSession(input, output, handlers), c.exitStatus);
+            EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
+            EXPECT_EQ(calls, c.identifierCalls);
+        }
+    }
+}
+
+TEST(HostSession, OverlongMessageIsNotRead) {
+    StringSource input(LengthPrefix(vlm::kMaxMessageBytes + 1) + std::string(64, ' '), 1 << 30);
+    StringSink output;
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [] { return std::string("1a2b3c4d"); };
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 1);
+    EXPECT_EQ(input.Unread(), 64u);
+}
+
+TEST(HostSession, StoreTextThatIsNotUtf8StillGivesValidJson) {
+    StringSource input(kGetCid, 1 << 30);
+    StringSink output;
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [] { return std::string("ab\xe9\xff"); };
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    EXPECT_EQ(ParseAnswers(output.bytes), std::vector<json>{Cid("ab\xef\xbf\xbd\xef\xbf\xbd")});
+}
+
+TEST(HostSession, EmptyStoreTextIsAnsweredAsThePluginGivesIt) {
+    StringSource input(kGetCid, 1 << 30);
+    StringSink output;
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [] { return std::string(); };
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    EXPECT_EQ(ParseAnswers(output.bytes), std::vector<json>{Cid("")});
+}
+
+TEST(HostSession, FailureInsideTheStoreIsAnErrorAndTheConnectionGoesOn) {
+    StringSource input(kGetCid + kGetCid, 1 << 30);
+    StringSink output;
+    int calls = 0;
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [&calls]() -> std::string {
+        if (++calls == 1) throw std::bad_alloc();
+        return "1a2b3c4d";
+    };
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    EXPECT_EQ(ParseAnswers(output.bytes), (std::vector<json>{Error("Internal error"), Cid("1a2b3c4d")}));
+}
+
+TEST(HostSession, ClosedOutputEndsTheSession) {
+    StringSource input(kGetCid + kGetCid, 1 << 30);
+    StringSink output;
+    output.refuse = true;
+    int calls = 0;
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [&calls] {
+        ++calls;
+        return std::string("1a2b3c4d");
+    };
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 1);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
