@@ -20,6 +20,7 @@ for input in "$dll" "$nphost" ${host:+"$host"}; do
 done
 rm -rf "$dir"
 mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 
 cp "$dll" "$dir/vl_marker.dll"
 cp "$nphost" "$dir/nphost.exe"
@@ -49,12 +50,13 @@ for text in install.cmd uninstall.cmd README.txt; do
   sed -e "s/@VLM_VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$here/$text" > "$dir/$text"
 done
 
-if [ -d "$root/extension" ]; then
-  cp -R "$root/extension" "$dir/extension"
-  find "$dir/extension" -exec touch -h -d "@$epoch" {} +
-  # A store takes a zip with manifest.json at its top.
-  (cd "$dir/extension" && find . -type f | sed 's|^\./||' | LC_ALL=C sort |
-     TZ=UTC0 zip -q -X -D -9 "$dir/vl_marker_extension.zip" -@)
+if [ -f "$root/extension/manifest.json" ]; then
+  # The store zip (manifest.json at its top), and the same files unpacked, for a
+  # browser's "load unpacked".
+  SOURCE_DATE_EPOCH=$epoch "$root/cmake/zip-extension.sh" "$root/extension" \
+    "$dir/vl_marker-extension-$version.zip"
+  mkdir "$dir/extension"
+  (cd "$dir/extension" && unzip -q "$dir/vl_marker-extension-$version.zip")
 fi
 
 (cd "$dir" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort |

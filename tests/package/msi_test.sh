@@ -155,6 +155,7 @@ print(os.path.join(os.path.dirname(sys.argv[1]), m["path"].replace("\\", "/")))'
       { fail "$1: manifest $manifest_win unreadable"; continue; }
     answer=$("$root/tests/package/ask_host.py" "$prefix" "$exe") || fail "$1: the host: $answer"
     [ "$answer" = "{\"cid\":\"$2\"}" ] || fail "$1: the host through $manifest_win answered '$answer'"
+    printf '%s: the host through %s: %s\n' "$1" "$manifest_win" "$answer"
   done
 }
 
