@@ -32,7 +32,7 @@ echo "$family: $(stat -c %s "$work/old.msi") bytes"
 
 "$root/cmake/wine-prefix.sh" create "$prefix"
 # A prefix takes over a gigabyte: it goes when the test ends.
-trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
+trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix" "$work/export.reg"' EXIT
 w() { WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"; }
 unix_path() { WINEPREFIX="$prefix" WINEDEBUG=-all winepath -u "$1" 2>/dev/null; }
 win_path() { WINEPREFIX="$prefix" WINEDEBUG=-all winepath -w "$1" 2>/dev/null | tr -d '\r'; }
