@@ -1,8 +1,10 @@
 #!/bin/sh
 # getcid_page_test.sh PAGE WORKDIR: loads the example page in headless Chromium, as it
-# is (Chromium has no NPAPI, so the plug-in is absent) and with a stand-in plug-in put
-# in front of it for the other outcomes, and checks what the page shows and that the
-# console stays silent (no message at all, errors included).
+# is (Chromium has no NPAPI, so the plug-in is absent, and no extension is loaded) and
+# with a stand-in plug-in or extension put in front of it for the other outcomes, and
+# checks what the page shows, which path it says answered, and that the console stays
+# silent (no message at all, errors included). The real extension answering this page
+# is checked by the browser tests of the win32 preset.
 # Chromium is taken from $VLM_CHROMIUM or from PATH.
 set -eu
 page=$1
@@ -65,13 +67,39 @@ if ! grep -q 'CONSOLE' "$work/harness.log"; then
   failures=$((failures + 1))
 fi
 
+# answered_by NAME PATH: the page names PATH as the one that answered.
+answered_by() {
+  tr -d '\n' < "$work/$1.dom" | grep -q "<p id=\"answered-by\">Answered by: <span id=\"path\">$2</span>" || {
+    echo "FAIL $1: the page does not say the $2 answered"; failures=$((failures + 1)); }
+}
+
 load absent "$original"
-check absent 'absent: plug-in not installed'
+check absent 'absent: not installed'
 
 load present "$(with_plugin "$registered HTMLEmbedElement.prototype.getCID=function(){return '1a2b3c4d';};")"
 check present 'present: plug-in installed'
 grep -q '<p id="identifier">1a2b3c4d</p>' "$work/present.dom" || {
   echo "FAIL present: identifier not shown"; failures=$((failures + 1)); }
+answered_by present plug-in
+
+extension="window.vlMarker={getCID:function(){return Promise.resolve('9f8e7d6c');}};"
+load extension "$(with_plugin "$extension")"
+check extension 'present: extension installed'
+grep -q '<p id="identifier">9f8e7d6c</p>' "$work/extension.dom" || {
+  echo "FAIL extension: identifier not shown"; failures=$((failures + 1)); }
+answered_by extension extension
+
+load both "$(with_plugin "$extension $registered HTMLEmbedElement.prototype.getCID=function(){return '1a2b3c4d';};")"
+check both 'present: plug-in installed'
+answered_by both plug-in
+
+load extension_rejects "$(with_plugin "window.vlMarker={getCID:function(){return Promise.reject(new Error('vl_marker host unavailable: Specified native messaging host not found.'));}};")"
+check extension_rejects 'failed: extension error'
+grep -q 'Specified native messaging host not found' "$work/extension_rejects.dom" || {
+  echo "FAIL extension_rejects: the rejection's text is not shown"; failures=$((failures + 1)); }
+
+load extension_empty "$(with_plugin "window.vlMarker={getCID:function(){return Promise.resolve('');}};")"
+check extension_empty 'failed: no identifier'
 
 load not_running "$(with_plugin "$registered")"
 check not_running 'failed: plug-in installed but not running'

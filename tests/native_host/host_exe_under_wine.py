@@ -1,8 +1,9 @@
-"""host_exe_under_wine.py WINE_RUN PREFIX HOST_EXE: the host program under Wine as a
-browser starts it: messages whose lengths hold 0x1A and 0D 0A bytes pass intact (the
+"""host_exe_under_wine.py WINE_RUN PREFIX HOST_EXE CIDINFO: the host program under Wine
+as a browser starts it: messages whose lengths hold 0x1A and 0D 0A bytes pass intact (the
 streams are binary), many requests are served on one connection, only framed answers
-reach stdout, and the end of input exits 0; the shell mode prints the stored
-identifier (reg query) and bad options exit 2 with nothing on stdout."""
+reach stdout, and the end of input exits 0; the shell mode, on a user with nothing
+stored, derives this machine's identifier (cidinfo's), stores it (reg query) and
+prints it; bad options exit 2 with nothing on stdout."""
 
 import json
 import re
@@ -10,7 +11,8 @@ import struct
 import subprocess
 import sys
 
-wine_run, prefix, host_exe = sys.argv[1:4]
+wine_run, prefix, host_exe, cidinfo = sys.argv[1:5]
+STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
 failed = 0
 
 
@@ -34,16 +36,26 @@ def padded(size):
     return b'{"method":"getCID"}'.ljust(size, b" ")
 
 
+def stored_cid():
+    query = subprocess.run([wine_run, prefix, "reg", "query", STORE_KEY, "/v", "cid"],
+                           capture_output=True, timeout=120).stdout.decode(errors="replace")
+    match = re.search(r"cid\s+REG_SZ\s+(\S+)", query)
+    return match.group(1) if match else ""
+
+
+subprocess.run([wine_run, prefix, "reg", "delete", STORE_KEY, "/v", "cid", "/f"],
+               capture_output=True, timeout=120)
+check("the user starts with nothing stored", stored_cid() == "")
 status, out, err = run(["--get-cid"])
 cid = out.decode(errors="replace").strip()
 check("--get-cid prints 8 lower-case hex digits and exits 0",
       status == 0 and re.fullmatch(r"[0-9a-f]{8}", cid) is not None, f"{status} {out!r} {err!r}")
-stored = subprocess.run([wine_run, prefix, "reg", "query",
-                         r"HKCU\Software\AppDataLow\Software\QuorixIE", "/v", "cid"],
-                        capture_output=True, timeout=120).stdout.decode(errors="replace")
-match = re.search(r"cid\s+REG_SZ\s+(\S+)", stored)
-check("--get-cid prints the stored value (reg query)", match is not None and match.group(1) == cid,
-      stored)
+check("--get-cid stored what it printed (reg query)", stored_cid() == cid, stored_cid())
+info = subprocess.run([wine_run, prefix, cidinfo], capture_output=True,
+                      timeout=120).stdout.decode(errors="replace")
+derived = re.search(r"^derived: (\S+)", info, re.M)
+check("--get-cid derived this machine's identifier (cidinfo)",
+      derived is not None and derived.group(1) == cid, info)
 
 requests = (frame(padded(0x1A)) + frame(padded(0x0D0A)) + frame(b'{"method":"getcid"}') +
             frame(b"\r\n{\"method\":\"getCID\"}\r\n"))

@@ -1,0 +1,131 @@
+"""companion_bench.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX BUILD WORK:
+the companion's figures under Wine, each beside a baseline measured in the same run,
+printed as a Markdown section.
+
+- getCID from a page through the extension on a kept connection, against the same
+  round trip to a host that answers a constant (two browsers side by side, batches
+  alternating between them);
+- the host's cold start (start to exit at the end of input; and with one getCID
+  answered), against an empty console program's, runs interleaved.
+
+BENCH_COMPANION_BATCHES, BENCH_COMPANION_CALLS and BENCH_COMPANION_STARTS trade time
+for noise."""
+
+import asyncio
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "browser"))
+from browser_harness import HostRegistration, fresh_dir, run_bounded, serve_pages  # noqa: E402
+from chromium_cdp import Chromium  # noqa: E402
+
+chromium, extension, host_manifest, wine_run, prefix, build, work = sys.argv[1:8]
+batches = int(os.environ.get("BENCH_COMPANION_BATCHES", "15"))
+calls = int(os.environ.get("BENCH_COMPANION_CALLS", "200"))
+starts = int(os.environ.get("BENCH_COMPANION_STARTS", "31"))
+work = fresh_dir(work)
+host_exe = os.path.join(build, "vl_marker_host.exe")
+constant_exe = os.path.join(build, "bench", "constant_host.exe")
+empty_exe = os.path.join(build, "bench", "empty_console.exe")
+port = serve_pages({"/page.html": "<!DOCTYPE html><link rel=icon href='data:,'><p>bench"})
+
+BATCH = f"""(async () => {{
+  await window.vlMarker.getCID();
+  const start = performance.now();
+  for (let k = 0; k < {calls}; ++k) await window.vlMarker.getCID();
+  return (performance.now() - start) / {calls};
+}})()"""
+
+
+async def page_round_trips():
+    browsers, pages = {}, {}
+    try:
+        for name, exe in (("store", host_exe), ("constant", constant_exe)):
+            folder = fresh_dir(os.path.join(work, name))
+            HostRegistration(folder, host_manifest,
+                             os.path.join(folder, "profile", "NativeMessagingHosts"),
+                             wine_run, prefix, exe)
+            browsers[name] = Chromium(chromium, os.path.join(folder, "profile"), extension,
+                                      os.path.join(folder, "chromium.log"))
+            await browsers[name].connect()
+            pages[name] = await browsers[name].open_page(f"http://127.0.0.1:{port}/page.html")
+        per_call = {name: [] for name in browsers}
+        for _ in range(batches):
+            for name in browsers:
+                ms = await browsers[name].evaluate(pages[name], BATCH)
+                if not isinstance(ms, (int, float)):
+                    raise RuntimeError(f"{name}: the page's calls failed: {ms!r}")
+                per_call[name].append(ms)
+        return per_call
+    finally:
+        for browser in browsers.values():
+            await browser.close()
+
+
+def timed_start(exe, stdin):
+    begin = time.perf_counter()
+    subprocess.run([wine_run, prefix, exe], input=stdin, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True, timeout=120)
+    return time.perf_counter() - begin
+
+
+def cold_starts():
+    one_request = struct.pack("<I", 19) + b'{"method":"getCID"}'
+    kinds = {"empty console program": (empty_exe, b""),
+             "vl_marker_host, end of input": (host_exe, b""),
+             "vl_marker_host, one getCID": (host_exe, one_request)}
+    seconds = {kind: [] for kind in kinds}
+    for kind, (exe, stdin) in kinds.items():
+        timed_start(exe, stdin)  # warm the file cache
+    for _ in range(starts):
+        for kind, (exe, stdin) in kinds.items():
+            seconds[kind].append(timed_start(exe, stdin))
+    return seconds
+
+
+def row(name, values, unit, scale, baseline=None):
+    best, median = min(values), statistics.median(values)
+    ratios = "| – | –"
+    if baseline:
+        ratios = f"| {best / min(baseline):.3f} | {median / statistics.median(baseline):.3f}"
+    return f"| {name} | {best * scale:.3f} {unit} | {median * scale:.3f} {unit} {ratios} |"
+
+
+def verdict(values, baseline, goal):
+    # Wine's process starts fall into steps of about 16 ms, so the best of a few runs can
+    # land a step apart by chance: the ratio of medians is the one judged.
+    of_medians = statistics.median(values) / statistics.median(baseline)
+    of_best = min(values) / min(baseline)
+    return (f"Goal ≤ {goal}: ratio of medians {of_medians:.3f}, "
+            f"{'met' if of_medians <= goal else 'MISSED'} (ratio of best {of_best:.3f}).")
+
+
+# A wineserver kept up for the whole run, so that no start pays for launching it.
+env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+subprocess.run(["wineserver", "-p"], env=env, check=False)
+per_call = run_bounded(page_round_trips(), 60 + batches * calls, "page round trips")
+seconds = cold_starts()
+
+print("### The companion: getCID from a page, and the host's start (32-bit, under Wine)\n")
+print(f"Chromium headless with the extension; {batches} batches of {calls} calls each "
+      "per host, alternating; figures per call, measured in the page (performance.now).\n")
+print("| path | best | median | ratio of best | ratio of medians |")
+print("|---|---|---|---|---|")
+print(row("page → extension → host answering a constant", per_call["constant"], "ms", 1))
+print(row("page → extension → vl_marker_host (store)", per_call["store"], "ms", 1,
+          per_call["constant"]))
+print("\n" + verdict(per_call["store"], per_call["constant"], 1.2) + "\n")
+print(f"Process start to exit under `wine`, {starts} runs each, interleaved.\n")
+print("| program | best | median | ratio of best | ratio of medians |")
+print("|---|---|---|---|---|")
+base = seconds["empty console program"]
+print(row("empty console program", base, "ms", 1000))
+print(row("vl_marker_host, end of input", seconds["vl_marker_host, end of input"], "ms", 1000, base))
+print(row("vl_marker_host, one getCID", seconds["vl_marker_host, one getCID"], "ms", 1000, base))
+print("\n" + verdict(seconds["vl_marker_host, end of input"], base, 1.1))

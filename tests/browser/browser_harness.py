@@ -1,0 +1,203 @@
+"""What the browser tests share: a page server on 127.0.0.1, the native host registered
+through a wrapper script that counts its starts and keeps a copy of what the browser
+sent, the Windows registry and nphost as oracles, and browser processes that are always
+killed at exit."""
+
+import asyncio
+import http.server
+import json
+import os
+import re
+import shutil
+import signal
+import socketserver
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+HOST_NAME = "com.quorixgc.vl_marker"
+STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
+
+
+class Failures:
+    """Collects failed checks; the test exits non-zero when any failed."""
+
+    def __init__(self):
+        self.count = 0
+
+    def check(self, what, ok, detail=""):
+        if ok:
+            print("ok  ", what)
+        else:
+            self.count += 1
+            print("FAIL", what, ("- " + detail) if detail else "")
+
+    def exit(self):
+        print(f"{self.count} failed")
+        sys.exit(1 if self.count else 0)
+
+
+def fresh_dir(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def serve_pages(pages):
+    """Serves {path: html} on 127.0.0.1 at a free port; returns the port."""
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = pages.get(self.path.split("?")[0])
+            if body is None:
+                self.send_error(404)
+                return
+            data = body.encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
+class HostRegistration:
+    """The host as a browser finds it: a manifest in `manifest_dir` whose path is a
+    wrapper script that appends a line to `starts` for every start, copies what the
+    browser writes into `requests`, and runs the host under Wine."""
+
+    def __init__(self, work, manifest_source, manifest_dir, wine_run, prefix, host_exe):
+        self.work = work
+        self.starts = os.path.join(work, "host-starts")
+        self.requests = os.path.join(work, "host-requests")
+        self.wrapper = os.path.join(work, "vl_marker_host.sh")
+        self.manifest_dir = manifest_dir
+        self.manifest = os.path.join(manifest_dir, HOST_NAME + ".json")
+        with open(self.wrapper, "w") as f:
+            f.write("#!/bin/sh\n"
+                    f"echo \"$$ $*\" >> '{self.starts}'\n"
+                    f"tee -a '{self.requests}' | '{wine_run}' '{prefix}' '{host_exe}' \"$@\"\n")
+        os.chmod(self.wrapper, 0o755)
+        with open(manifest_source) as f:
+            manifest = json.load(f)
+        manifest["path"] = self.wrapper
+        self.manifest_text = json.dumps(manifest, indent=2)
+        self.register()
+
+    def register(self):
+        os.makedirs(self.manifest_dir, exist_ok=True)
+        with open(self.manifest, "w") as f:
+            f.write(self.manifest_text)
+
+    def unregister(self):
+        os.remove(self.manifest)
+
+    def start_count(self):
+        try:
+            with open(self.starts) as f:
+                return len(f.read().splitlines())
+        except FileNotFoundError:
+            return 0
+
+    def start_lines(self):
+        try:
+            with open(self.starts) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def sent_requests(self, at_least):
+        """Every whole message the browser sent the host, decoded. The wrapper's copy
+        may trail the host's answers, so this waits (bounded) for `at_least` of them."""
+        for _ in range(200):
+            messages = self._copied_requests()
+            if len(messages) >= at_least:
+                break
+            time.sleep(0.05)
+        return messages
+
+    def _copied_requests(self):
+        try:
+            with open(self.requests, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return []
+        messages = []
+        while len(data) >= 4:
+            (length,) = struct.unpack("<I", data[:4])
+            if len(data) < 4 + length:
+                break
+            messages.append(json.loads(data[4:4 + length]))
+            data = data[4 + length:]
+        return messages
+
+
+class Wine:
+    def __init__(self, wine_run, prefix):
+        self.wine_run = wine_run
+        self.prefix = prefix
+
+    def run(self, *args, timeout=120):
+        result = subprocess.run([self.wine_run, self.prefix, *args], capture_output=True,
+                                timeout=timeout)
+        return result.returncode, result.stdout.decode(errors="replace").replace("\r", "")
+
+    def stored_cid(self):
+        _, out = self.run("reg", "query", STORE_KEY, "/v", "cid")
+        match = re.search(r"^\s*cid\s+REG_SZ\s+(\S*)\s*$", out, re.M)
+        return match.group(1) if match else ""
+
+    def plant_cid(self, text):
+        self.run("reg", "add", STORE_KEY, "/v", "cid", "/t", "REG_SZ", "/d", text, "/f")
+
+    def nphost_cid(self, nphost, dll):
+        status, out = self.run(nphost, dll, "getCID")
+        return out.strip() if status == 0 else f"(nphost exit {status}: {out.strip()})"
+
+
+class Browser:
+    """A browser process in a session of its own, killed with its children at exit."""
+
+    def __init__(self, argv, env=None, log_path=None):
+        self.log = open(log_path, "wb") if log_path else subprocess.DEVNULL
+        self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=self.log,
+                                        start_new_session=True)
+
+    def kill(self):
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.process.wait()
+
+
+def run_bounded(coroutine, seconds, what):
+    """Runs the coroutine, failing with a clear message after `seconds`."""
+    try:
+        return asyncio.run(asyncio.wait_for(coroutine, seconds))
+    except asyncio.TimeoutError:
+        print(f"FAIL {what}: no result within {seconds} s")
+        sys.exit(1)
+
+
+def sandbox_flags():
+    # Chromium refuses to run as root with its sandbox on; users never run it so.
+    return ["--no-sandbox"] if os.geteuid() == 0 else []
+
+
+PROBE_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><link rel="icon" href="data:,">
+<script>window.apiAtFirstScript = typeof window.vlMarker;</script>
+</head><body>probe</body></html>
+"""

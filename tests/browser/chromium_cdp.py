@@ -1,0 +1,90 @@
+"""A small DevTools-protocol client for headless Chromium: start it with a profile and
+an unpacked extension, open pages, evaluate script in them."""
+
+import asyncio
+import itertools
+import json
+import os
+
+import websockets
+
+from browser_harness import Browser, sandbox_flags
+
+
+class Chromium:
+    def __init__(self, binary, profile, extension, log_path):
+        self.profile = profile
+        argv = [binary, "--headless=new", *sandbox_flags(), "--disable-gpu",
+                "--no-first-run", "--no-default-browser-check", "--disable-sync",
+                "--disable-background-networking", "--disable-component-update",
+                # Newer builds ignore --load-extension unless this feature is off.
+                "--disable-features=DisableLoadExtensionCommandLineSwitch",
+                f"--user-data-dir={profile}", f"--load-extension={extension}",
+                "--remote-debugging-port=0", "--enable-logging=stderr", "about:blank"]
+        self.browser = Browser(argv, log_path=log_path)
+        self.ids = itertools.count(1)
+        self.waiting = {}
+        self.socket = None
+
+    async def connect(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        for _ in range(600):
+            if self.browser.process.poll() is not None:
+                raise RuntimeError("Chromium exited at start; see its log")
+            if os.path.exists(port_file):
+                lines = open(port_file).read().split()
+                if len(lines) >= 2:
+                    break
+            await asyncio.sleep(0.05)
+        else:
+            raise RuntimeError("Chromium wrote no DevToolsActivePort")
+        self.socket = await websockets.connect(f"ws://127.0.0.1:{lines[0]}{lines[1]}",
+                                               max_size=None)
+        asyncio.get_running_loop().create_task(self._receive())
+
+    async def _receive(self):
+        async for text in self.socket:
+            message = json.loads(text)
+            waiter = self.waiting.pop(message.get("id"), None)
+            if waiter and not waiter.done():
+                waiter.set_result(message)
+
+    async def send(self, method, params=None, session=None):
+        number = next(self.ids)
+        request = {"id": number, "method": method, "params": params or {}}
+        if session:
+            request["sessionId"] = session
+        waiter = asyncio.get_running_loop().create_future()
+        self.waiting[number] = waiter
+        await self.socket.send(json.dumps(request))
+        message = await waiter
+        if "error" in message:
+            raise RuntimeError(f"{method}: {message['error']}")
+        return message["result"]
+
+    async def open_page(self, url):
+        """Opens `url` in a new tab and waits for its load; returns the tab's session."""
+        target = await self.send("Target.createTarget", {"url": url})
+        attached = await self.send("Target.attachToTarget",
+                                   {"targetId": target["targetId"], "flatten": True})
+        session = attached["sessionId"]
+        # A new tab shows about:blank first; wait for this page's own load.
+        loaded = f"document.readyState === 'complete' && location.href === {json.dumps(url)}"
+        while await self.evaluate(session, loaded) is not True:
+            await asyncio.sleep(0.05)
+        return session
+
+    async def evaluate(self, session, expression):
+        """The value of `expression` in the page's own world, promises awaited."""
+        result = await self.send("Runtime.evaluate",
+                                 {"expression": expression, "awaitPromise": True,
+                                  "returnByValue": True}, session)
+        if "exceptionDetails" in result:
+            return {"exception": result["exceptionDetails"].get("exception", {}).get(
+                "description", result["exceptionDetails"].get("text"))}
+        return result["result"].get("value")
+
+    async def close(self):
+        if self.socket:
+            await self.socket.close()
+        self.browser.kill()

@@ -1,0 +1,145 @@
+"""chromium_getcid_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE
+NPHOST DLL WORK EXAMPLE_PAGE: the extension in headless Chromium with the native host under Wine.
+A page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
+the stored value (reg query) and to the plug-in's answer through nphost; later calls
+reuse the host process; a planted value is what the page gets; the host hears the
+page's real origin whatever the page posts; an unknown method, a host that exits and an
+unregistered host reject with clear texts; the example page shows the identifier and names the
+extension as the path that answered."""
+
+import asyncio
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True
+from browser_harness import (HOST_NAME, PROBE_PAGE, Failures, HostRegistration, Wine,
+                             fresh_dir, run_bounded, serve_pages)
+from chromium_cdp import Chromium
+
+chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example = sys.argv[1:11]
+failures = Failures()
+wine = Wine(wine_run, prefix)
+work = fresh_dir(work)
+with open(example, encoding="utf-8") as f:
+    port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read()})
+page_url = f"http://127.0.0.1:{port}/probe.html"
+page_origin = f"http://127.0.0.1:{port}"
+
+GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
+# A request the page writes itself, as the bridge's own script would, claiming another
+# origin and an unknown method; resolves with the bridge's answer to it.
+FORGED = """new Promise(resolve => {
+  window.addEventListener('message', event => {
+    try { const m = JSON.parse(event.data);
+          if (m.kind === 'answer' && m.id === 424242) resolve(m.error || m.cid); } catch (e) {}
+  });
+  window.postMessage(JSON.stringify({channel: 'com.quorixgc.vl_marker', kind: 'request',
+    id: 424242, method: 'getcid', origin: 'https://forged.example'}), '*');
+})"""
+
+EXAMPLE_SHOWS = """[document.getElementById('status').dataset.state,
+  document.getElementById('status').textContent, document.getElementById('path').textContent,
+  document.getElementById('identifier').textContent].join('|')"""
+
+
+async def with_host(registration):
+    browser = Chromium(chromium, os.path.join(work, "profile"), extension,
+                       os.path.join(work, "chromium.log"))
+    try:
+        await browser.connect()
+        page = await browser.open_page(page_url)
+        failures.check("window.vlMarker exists before the page's first script",
+                       await browser.evaluate(page, "window.apiAtFirstScript") == "object")
+
+        first = await browser.evaluate(page, GET)
+        cid = first[4:] if isinstance(first, str) and first.startswith("cid:") else ""
+        failures.check("getCID() gives 8 lower-case hex digits",
+                       re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
+        stored = wine.stored_cid()
+        failures.check("the page's identifier is the stored value (reg query)",
+                       cid == stored, f"page {cid!r}, registry {stored!r}")
+        plugin = wine.nphost_cid(nphost, dll)
+        failures.check("the page's identifier is the plug-in's (nphost)", cid == plugin,
+                       f"page {cid!r}, nphost {plugin!r}")
+        starts = registration.start_count()
+        failures.check("the first call started the host once", starts == 1, f"{starts} starts")
+        failures.check("Chromium started the host with the extension's origin",
+                       "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/" in
+                       " ".join(registration.start_lines()), str(registration.start_lines()))
+
+        second = await browser.evaluate(page, GET)
+        failures.check("a second call gives the same identifier", second == first, repr(second))
+        failures.check("a second call starts no host process",
+                       registration.start_count() == 1, f"{registration.start_count()} starts")
+
+        wine.plant_cid("5ca1ab1e")
+        planted = await browser.evaluate(page, GET)
+        wine.plant_cid(cid)
+        failures.check("a planted value is what the page gets", planted == "cid:5ca1ab1e",
+                       repr(planted))
+
+        forged = await browser.evaluate(page, FORGED)
+        failures.check("an unknown method gets the host's text", forged == "Unknown method",
+                       repr(forged))
+        sent = registration.sent_requests(at_least=4)
+        origins = {request.get("origin") for request in sent}
+        failures.check("every request names the page's real origin, never one it posted",
+                       len(sent) == 4 and origins == {page_origin}, f"requests sent: {sent}")
+        failures.check("all calls were served by the first host process",
+                       registration.start_count() == 1, f"{registration.start_count()} starts")
+
+        example_page = await browser.open_page(f"http://127.0.0.1:{port}/getcid.html")
+        shown = None
+        for _ in range(200):
+            shown = await browser.evaluate(example_page, EXAMPLE_SHOWS)
+            if isinstance(shown, str) and not shown.startswith("checking"):
+                break
+            await asyncio.sleep(0.05)
+        failures.check("the example page shows the identifier and that the extension answered",
+                       shown == f"present|extension installed|extension|{cid}", repr(shown))
+    finally:
+        await browser.close()
+
+
+async def without_host():
+    profile = fresh_dir(os.path.join(work, "profile-no-host"))
+    # First a host that exits at once, then none at all.
+    own = fresh_dir(os.path.join(work, "no-host"))
+    quitter = os.path.join(own, "exits_at_once.sh")
+    with open(quitter, "w") as f:
+        f.write("#!/bin/sh\nexit 3\n")
+    os.chmod(quitter, 0o755)
+    registration = HostRegistration(own, host_manifest,
+                                    os.path.join(profile, "NativeMessagingHosts"),
+                                    wine_run, prefix, host_exe)
+    with open(registration.manifest, "w") as f:
+        f.write(registration.manifest_text.replace(registration.wrapper, quitter))
+    browser = Chromium(chromium, profile, extension, os.path.join(work, "chromium-no-host.log"))
+    try:
+        await browser.connect()
+        page = await browser.open_page(page_url)
+        answer = await browser.evaluate(page, GET)
+        print("rejection when the host exits:", answer)
+        # Chromium names either cause, by whether its write or its read met the exit first.
+        failures.check("a host that exits makes getCID() reject, saying so",
+                       answer in ("rejected:vl_marker host unavailable: Native host has exited.",
+                                  "rejected:vl_marker host unavailable: Error when communicating "
+                                  "with the native messaging host."), repr(answer))
+        registration.unregister()
+        answer = await browser.evaluate(page, GET)
+        print("rejection without the host:", answer)
+        failures.check("with the host unregistered getCID() rejects, saying so",
+                       isinstance(answer, str) and answer.startswith("rejected:vl_marker host unavailable:")
+                       and "not found" in answer, repr(answer))
+    finally:
+        await browser.close()
+
+
+registration = HostRegistration(work, host_manifest,
+                                os.path.join(work, "profile", "NativeMessagingHosts"),
+                                wine_run, prefix, host_exe)
+run_bounded(with_host(registration), 180, "Chromium with the host registered")
+print("host starts:", registration.start_lines())
+run_bounded(without_host(), 90, "Chromium without the host")
+failures.exit()
