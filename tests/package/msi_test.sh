@@ -1,8 +1,8 @@
 #!/bin/sh
 # msi_test.sh SOURCE_DIR FAMILY PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: builds the
-# Windows Installer package of FAMILY (packaging/msi.sh) at two versions and, in a Wine
-# prefix of its own, installs it silently with Wine's msiexec, as an administrator
-# would. Then: a loader following the Mozilla rules finds the plug-in from the
+# Windows Installer package of FAMILY (packaging/msi.sh) at two versions, checks that it
+# asks for elevation only per machine, and, in a Wine prefix of its own, installs it
+# silently with Wine's msiexec, as an administrator would. Then: a loader following the Mozilla rules finds the plug-in from the
 # registration and nphost gets the identifier through it; the host (when built) answers
 # getCID through each registered manifest; repair, upgrade to the higher version (one
 # product remains) and a refused downgrade keep the stored identifier; uninstall leaves
@@ -29,6 +29,12 @@ esac
 "$root/packaging/msi.sh" "$family" 1.2.3.4 "$work/release" "$work/old.msi"
 "$root/packaging/msi.sh" "$family" 1.2.3.5 "$work/release" "$work/new.msi"
 echo "$family: $(stat -c %s "$work/old.msi") bytes"
+# Word Count of the summary information: 8 says that installing needs no elevation.
+words=$(msiinfo suminfo "$work/old.msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+case "$family:$(( ${words:-0} & 8 ))" in
+  *-peruser:8|*-permachine:0) ;;
+  *) echo "FAIL $family: summary Word Count '$words' asks for the wrong elevation"; exit 1 ;;
+esac
 
 "$root/cmake/wine-prefix.sh" create "$prefix"
 # A prefix takes over a gigabyte: it goes when the test ends.
