@@ -1,13 +1,14 @@
 #!/bin/sh
 # msi_test.sh SOURCE_DIR FAMILY PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: builds the
-# Windows Installer package of FAMILY (packaging/msi.sh) at two versions, checks that it
-# asks for elevation only per machine, and, in a Wine prefix of its own, installs it
-# silently with Wine's msiexec, as an administrator would. Then: a loader following the Mozilla rules finds the plug-in from the
-# registration and nphost gets the identifier through it; the host (when built) answers
-# getCID through each registered manifest; repair, upgrade to the higher version (one
-# product remains) and a refused downgrade keep the stored identifier; uninstall leaves
-# the registry (wine reg export) and the files of drive C: as they were before install,
-# but for the stored identifier.
+# Windows Installer package of FAMILY (packaging/msi.sh) at two versions, checks that
+# it asks for elevation only per machine, and, in a Wine prefix of its own, installs
+# it silently with Wine's msiexec, as an administrator would. Then: a loader following
+# the Mozilla rules finds the plug-in from the registration and nphost gets the
+# identifier through it; the host (when built) answers getCID through each registered
+# manifest; repair, upgrade to the higher version (one product remains) and a refused
+# downgrade keep the stored identifier; uninstall leaves the registry (wine reg
+# export) and the files of drive C: as they were before install, but for the stored
+# identifier.
 set -eu
 root=$1 family=$2 dll=$3 nphost=$4 host=$5 work=$6
 [ "$host" = - ] && host=
