@@ -64,7 +64,6 @@ set -- -D Version="$product_version" -D FullVersion="$version" -D ProductCode="$
 # wixl stamps the current time and a random package code: the clock is stopped at
 # SOURCE_DATE_EPOCH, and the package code is then replaced by one derived from the
 # package's bytes with a placeholder in its place.
-# wixl takes only relative file names: it runs in the payload folder.
 case "$msi" in /*) ;; *) msi="$PWD/$msi" ;; esac
 frozen=$(TZ=UTC0 date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 unsigned="$msi.unsigned"
@@ -74,6 +73,7 @@ stamp() {
     -s "QuorixGC CID helper" QuorixGC "$(template)" "{$1}"
 }
 template() { if [ "$arch" = x64 ]; then echo 'x64;1033'; else echo 'Intel;1033'; fi; }
+# wixl takes only relative file names: it runs in the payload folder.
 (cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$here/msi/vl_marker.wxs")
 stamp 00000000-0000-0000-0000-000000000000
 stamp "$(code "package $(sha256sum < "$unsigned" | cut -c1-64)")"
