@@ -1,6 +1,7 @@
 @echo off
 rem Installs vl_marker for the current user, without administrator rights: copies the
-rem plug-in into the user's profile and registers it for Mozilla-family browsers.
+rem plug-in into the user's profile and registers it for Mozilla-family browsers, and
+rem the native messaging host beside it, registered for Chrome, Edge, Chromium and Firefox.
 rem   install.cmd [/quiet]     /quiet: no pause at the end (for scripts)
 setlocal EnableExtensions DisableDelayedExpansion
 
@@ -11,6 +12,8 @@ set "PRODUCT=QuorixGC CID helper"
 set "VENDOR=QuorixGC"
 set "VERSION=@VLM_VERSION@"
 set "SOURCE=%~dp0vl_marker.dll"
+set "HOST_NAME=com.quorixgc.vl_marker"
+set "HOST_SOURCE=%~dp0vl_marker_host.exe"
 set "QUIET="
 if /i "%~1"=="/quiet" set "QUIET=1"
 
@@ -41,10 +44,35 @@ if errorlevel 1 goto :registry_failed
 reg add "%PLUGIN_KEY%\MimeTypes\%MIME_TYPE%" /v Description /t REG_SZ /d "cid helper" /f >nul
 if errorlevel 1 goto :registry_failed
 
-echo vl_marker %VERSION% is installed for %USERNAME%:
-echo   plug-in file  %TARGET%
-echo   registration  %PLUGIN_KEY%
+rem The host comes with its two manifests, which name it by a path relative to their
+rem own folder; a release without the host installs the plug-in alone.
+set "HOST_TARGET="
+if not exist "%HOST_SOURCE%" goto :report
+set "HOST_TARGET=%TARGET_DIR%\vl_marker_host.exe"
+copy /b /y "%HOST_SOURCE%" "%HOST_TARGET%" >nul 2>&1
+if errorlevel 1 goto :host_copy_failed
+for %%B in (chromium firefox) do (
+  copy /b /y "%~dp0%HOST_NAME%.%%B.json" "%TARGET_DIR%\%HOST_NAME%.%%B.json" >nul 2>&1
+  if errorlevel 1 goto :host_copy_failed
+)
+for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium") do (
+  reg add "HKCU\Software\%%~K\NativeMessagingHosts\%HOST_NAME%" /ve /t REG_SZ /d "%TARGET_DIR%\%HOST_NAME%.chromium.json" /f >nul
+  if errorlevel 1 goto :host_registry_failed
+)
+reg add "HKCU\Software\Mozilla\NativeMessagingHosts\%HOST_NAME%" /ve /t REG_SZ /d "%TARGET_DIR%\%HOST_NAME%.firefox.json" /f >nul
+if errorlevel 1 goto :host_registry_failed
+
+:report
+rem Names and paths come from the user's environment and may hold & ( ) ^: they are
+rem printed through delayed expansion, which cmd does not parse again.
+setlocal EnableDelayedExpansion
+echo vl_marker !VERSION! is installed for !USERNAME!:
+echo   plug-in file  !TARGET!
+echo   registration  !PLUGIN_KEY!
+if defined HOST_TARGET echo   host          !HOST_TARGET!
+if defined HOST_TARGET echo   host name     !HOST_NAME!, for Chrome, Edge, Chromium and Firefox
 echo Restart your browser, then open getcid.html to check it.
+endlocal
 set "STATUS=0"
 goto :end
 
@@ -60,18 +88,36 @@ set "STATUS=1"
 goto :end
 
 :no_folder
-echo install: could not create the folder %TARGET_DIR%
+setlocal EnableDelayedExpansion
+echo install: could not create the folder !TARGET_DIR!
+endlocal
 set "STATUS=1"
 goto :end
 
 :copy_failed
-echo install: could not copy the plug-in to %TARGET%
+setlocal EnableDelayedExpansion
+echo install: could not copy the plug-in to !TARGET!
+endlocal
 echo If a browser is running, close every browser window and run install.cmd again.
 set "STATUS=1"
 goto :end
 
 :registry_failed
 echo install: could not register the plug-in under %PLUGIN_KEY%
+echo The installation is incomplete; run uninstall.cmd to remove what was put in place.
+set "STATUS=1"
+goto :end
+
+:host_copy_failed
+setlocal EnableDelayedExpansion
+echo install: could not copy the native messaging host into !TARGET_DIR!
+endlocal
+echo If a browser is running, close every browser window and run install.cmd again.
+set "STATUS=1"
+goto :end
+
+:host_registry_failed
+echo install: could not register the native messaging host %HOST_NAME%
 echo The installation is incomplete; run uninstall.cmd to remove what was put in place.
 set "STATUS=1"
 goto :end

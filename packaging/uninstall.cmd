@@ -1,11 +1,13 @@
 @echo off
-rem Removes what install.cmd put in place for the current user. The identifier that
-rem the plug-in stored belongs to the user's profile and is left alone.
+rem Removes what install.cmd put in place for the current user: the plug-in, the native
+rem messaging host and their registrations. The identifier that the plug-in stored
+rem belongs to the user's profile and is left alone.
 rem   uninstall.cmd [/quiet]   /quiet: no pause at the end (for scripts)
 setlocal EnableExtensions DisableDelayedExpansion
 
 set "PLUGINS_KEY=HKCU\Software\MozillaPlugins"
 set "PLUGIN_KEY=%PLUGINS_KEY%\@quorixgc/vl_marker"
+set "HOST_NAME=com.quorixgc.vl_marker"
 set "QUIET="
 if /i "%~1"=="/quiet" set "QUIET=1"
 
@@ -14,9 +16,14 @@ set "VENDOR_DIR=%APPDATA%\QuorixGC"
 set "TARGET_DIR=%VENDOR_DIR%\vl_marker"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 
-rem The file goes first: while a browser holds it, the registration stays consistent.
-if exist "%TARGET%" del /f /q "%TARGET%" >nul 2>&1
-if exist "%TARGET%" goto :file_in_use
+rem The files go first: while a browser holds one, the registrations stay consistent.
+for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe") do (
+  if exist "%%~F" del /f /q "%%~F" >nul 2>&1
+  if exist "%%~F" goto :file_in_use
+)
+for %%B in (chromium firefox) do (
+  if exist "%TARGET_DIR%\%HOST_NAME%.%%B.json" del /f /q "%TARGET_DIR%\%HOST_NAME%.%%B.json" >nul 2>&1
+)
 rem Folders go only when empty, so nothing else that lives there is touched.
 if exist "%TARGET_DIR%\" rd "%TARGET_DIR%" 2>nul
 if exist "%VENDOR_DIR%\" rd "%VENDOR_DIR%" 2>nul
@@ -26,18 +33,21 @@ if errorlevel 1 goto :registration_gone
 reg delete "%PLUGIN_KEY%" /f >nul 2>&1
 if errorlevel 1 goto :registry_failed
 :registration_gone
-
 rem The MozillaPlugins key goes too when no other plug-in or value is left in it.
-reg query "%PLUGINS_KEY%" >nul 2>&1
-if errorlevel 1 goto :removed
-set "PLUGINS_KEY_IN_USE="
-for /f "delims=" %%L in ('reg query "%PLUGINS_KEY%" 2^>nul') do (
-  if /i not "%%L"=="HKEY_CURRENT_USER\Software\MozillaPlugins" set "PLUGINS_KEY_IN_USE=1"
+call :remove_key_if_empty "HKEY_CURRENT_USER\Software\MozillaPlugins"
+
+rem The host's registrations, and the keys above them that install created, when empty.
+for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium" "Mozilla") do (
+  reg delete "HKCU\Software\%%~K\NativeMessagingHosts\%HOST_NAME%" /f >nul 2>&1
+  call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K\NativeMessagingHosts"
+  call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K"
 )
-if not defined PLUGINS_KEY_IN_USE reg delete "%PLUGINS_KEY%" /f >nul 2>&1
+call :remove_key_if_empty "HKEY_CURRENT_USER\Software\Google"
 
 :removed
-echo vl_marker is removed for %USERNAME%. Restart your browser to unload it.
+setlocal EnableDelayedExpansion
+echo vl_marker is removed for !USERNAME!. Restart your browser to unload it.
+endlocal
 set "STATUS=0"
 goto :end
 
@@ -47,7 +57,9 @@ set "STATUS=1"
 goto :end
 
 :file_in_use
-echo uninstall: %TARGET% is in use.
+setlocal EnableDelayedExpansion
+echo uninstall: a file in !TARGET_DIR! is in use.
+endlocal
 echo Close every browser window and run uninstall.cmd again.
 set "STATUS=1"
 goto :end
@@ -60,3 +72,14 @@ goto :end
 :end
 if not defined QUIET pause
 exit /b %STATUS%
+
+:remove_key_if_empty
+rem Deletes the registry key %1 (full root name) when it holds no value and no subkey.
+reg query "%~1" >nul 2>&1
+if errorlevel 1 exit /b 0
+set "KEY_IN_USE="
+for /f "delims=" %%L in ('reg query "%~1" 2^>nul') do (
+  if /i not "%%L"=="%~1" set "KEY_IN_USE=1"
+)
+if not defined KEY_IN_USE reg delete "%~1" /f >nul 2>&1
+exit /b 0

@@ -1,10 +1,12 @@
 #!/bin/sh
-# Builds the release: a clean Release build of the 32-bit plug-in and nphost in
-# build/package/win32, then build/package/vl_marker-<version>-win32.zip (and the
-# unpacked folder beside it). Reproducible: the same sources give the same bytes.
-# The files' time is SOURCE_DATE_EPOCH, by default the time of the last commit.
-# Signing is optional and takes its certificate and key from settings only: see
-# packaging/sign.sh (VLM_SIGN_CERT and VLM_SIGN_KEY, or VLM_SIGN_PKCS12, or
+# Builds the release from clean trees of the release-win32 and release-win64 presets
+# (build/package/win32, build/package/win64): in build/package the zips
+# vl_marker-<version>-win32.zip and -win64.zip (and the unpacked folders beside them)
+# and the Windows Installer packages vl_marker-<version>-win32-peruser.msi,
+# -win32-permachine.msi and -win64-permachine.msi. Reproducible: the same sources give
+# the same bytes. The files' time is SOURCE_DATE_EPOCH, by default the time of the
+# last commit. Signing is optional and takes its certificate and key from settings
+# only: see packaging/sign.sh (VLM_SIGN_CERT and VLM_SIGN_KEY, or VLM_SIGN_PKCS12, or
 # VLM_SIGN_SETTINGS naming a file of them).
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,9 +16,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; t
   export SOURCE_DATE_EPOCH
 fi
 out="$PWD/build/package"
-tree="$out/win32"
-rm -rf "$tree"
-cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVLM_RELEASE_DIR="$out" >/dev/null
-cmake --build "$tree" --target release
-ls "$out"/vl_marker-*-win32.zip
+for preset in release-win32 release-win64; do
+  rm -rf "$out/${preset#release-}"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
+ls "$out"/vl_marker-*.zip "$out"/vl_marker-*.msi

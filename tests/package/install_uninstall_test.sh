@@ -1,18 +1,22 @@
 #!/bin/sh
-# install_uninstall_test.sh SOURCE_DIR PLUGIN_DLL NPHOST_EXE WORKDIR: stages the release
-# folder, then runs its install.cmd and uninstall.cmd under Wine (wine cmd /c) in a
-# prefix of its own and inspects the result with wine reg query: what install
+# install_uninstall_test.sh SOURCE_DIR PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: stages the
+# release folder, then runs its install.cmd and uninstall.cmd under Wine (wine cmd /c)
+# in a prefix of its own and inspects the result with wine reg query: what install
 # registers, that a loader following the Mozilla rules finds the installed file and
-# that nphost gets the identifier through it, and that uninstall removes exactly what
-# install added and never the stored identifier.
+# that nphost gets the identifier through it, that the host (when built) answers
+# through each browser's registered manifest, that names and paths with & ( ) are
+# printed as they are, and that uninstall removes exactly what install added and never
+# the stored identifier.
 set -eu
-root=$1 dll=$2 nphost=$3 work=$4
+root=$1 dll=$2 nphost=$3 host=$4 work=$5
+[ "$host" = - ] && host=
 prefix="$work/wineprefix"
 rm -rf "$work"
 mkdir -p "$work"
 unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS 2>/dev/null || true
 
-"$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/release" >/dev/null
+# shellcheck disable=SC2086
+"$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/release" $host >/dev/null
 "$root/cmake/wine-prefix.sh" create "$prefix"
 # A prefix takes over a gigabyte: it goes when the test ends.
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
@@ -39,8 +43,14 @@ failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 # The user's state that install may touch, and the stored identifiers it must keep.
+host_name=com.quorixgc.vl_marker
+host_browsers='Google\Chrome Microsoft\Edge Chromium Mozilla'
 snapshot() {
   w reg query "$plugins_key" /s 2>&1 | tr -d '\r'
+  for key in 'HKCU\Software\Google' 'HKCU\Software\Microsoft\Edge' 'HKCU\Software\Chromium' \
+             'HKCU\Software\Mozilla'; do
+    w reg query "$key" /s 2>&1 | tr -d '\r'
+  done
   for key in 'HKCU\Software\QuorixIE' 'HKCU\Software\AppDataLow\Software\QuorixIE'; do
     w reg query "$key" /v cid 2>&1 | tr -d '\r'
   done
@@ -51,6 +61,25 @@ snapshot() {
 value() {
   w reg query "${2:-$plugin_key}" /v "$1" 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$1 *REG_SZ *//p"
+}
+default_value() {
+  w reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+
+# check_host DIR_WIN: each browser's registration names the manifest for it in DIR_WIN,
+# and the host that manifest names (beside it) answers getCID with the stored value.
+check_host() {
+  for browser in $host_browsers; do
+    manifest="$1\\$host_name.chromium.json"
+    [ "$browser" = Mozilla ] && manifest="$1\\$host_name.firefox.json"
+    registered=$(default_value "HKCU\\Software\\$browser\\NativeMessagingHosts\\$host_name")
+    [ "$registered" = "$manifest" ] || fail "$browser's host registration is '$registered', not $manifest"
+  done
+  [ "$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["path"])' \
+       "$(unix_path "$manifest")")" = vl_marker_host.exe ] || fail "the manifest does not name vl_marker_host.exe"
+  answer=$("$root/tests/package/ask_host.py" "$prefix" "$(unix_path "$1")/vl_marker_host.exe") ||
+    fail "the installed host: $answer"
+  [ "$answer" = '{"cid":"0badc0de"}' ] || fail "the installed host answered '$answer'"
 }
 
 # What a Mozilla-family browser loads: for each MozillaPlugins entry, the folder that
@@ -104,6 +133,7 @@ else
     fail "nphost with the installed plug-in: $cid"
   [ "$cid" = 0badc0de ] || fail "getCID through the installed plug-in gave '$cid', not the stored 0badc0de"
 fi
+[ -z "$host" ] || check_host "$appdata_win\\QuorixGC\\vl_marker"
 out=$(run_cmd "$work/release" uninstall.cmd /quiet) || fail "uninstall: exit status $?: $out"
 expect_same_state "$before" "fresh profile"
 out=$(run_cmd "$work/release" uninstall.cmd /quiet) || fail "uninstall when not installed: $out"
@@ -128,14 +158,27 @@ fi
 case "$out" in *"vl_marker.dll was not found"*) ;; *) fail "no clear message: $out" ;; esac
 expect_same_state "$before" "refused install"
 
-echo "== a profile folder with spaces, & and parentheses in its name"
+echo "== a user name and profile folder with spaces, & and parentheses"
 odd_win='C:\users\Jo & Al (1)\AppData\Roaming'
-odd_dll="$odd_win\\QuorixGC\\vl_marker\\npvl_marker.dll"
-printf '@echo off\r\nset "APPDATA=%s"\r\ncall "%%~dp0%%~1" /quiet\r\n' "$odd_win" > "$work/release/odd.cmd"
-run_cmd "$work/release" odd.cmd install.cmd >/dev/null || fail "install with an odd profile path"
-[ "$(value Path)" = "$odd_dll" ] || fail "odd profile: Path '$(value Path)'"
-[ -f "$(unix_path "$odd_dll")" ] || fail "odd profile: file not installed"
-run_cmd "$work/release" odd.cmd uninstall.cmd >/dev/null || fail "uninstall with an odd profile path"
+odd_dir="$odd_win\\QuorixGC\\vl_marker"
+printf '@echo off\r\nset "USERNAME=Tom&Jerry (2)"\r\nset "APPDATA=%s"\r\ncall "%%~dp0%%~1" /quiet\r\n' \
+  "$odd_win" > "$work/release/odd.cmd"
+out=$(run_cmd "$work/release" odd.cmd install.cmd) || fail "install with an odd profile path: $out"
+expected="vl_marker 1.2.3.4 is installed for Tom&Jerry (2):
+  plug-in file  $odd_dir\\npvl_marker.dll
+  registration  $plugin_key"
+[ -z "$host" ] || expected="$expected
+  host          $odd_dir\\vl_marker_host.exe
+  host name     $host_name, for Chrome, Edge, Chromium and Firefox"
+expected="$expected
+Restart your browser, then open getcid.html to check it."
+[ "$out" = "$expected" ] || { fail "install printed:"; printf '%s\n' "$out"; }
+[ "$(value Path)" = "$odd_dir\\npvl_marker.dll" ] || fail "odd profile: Path '$(value Path)'"
+[ -f "$(unix_path "$odd_dir\\npvl_marker.dll")" ] || fail "odd profile: file not installed"
+[ -z "$host" ] || check_host "$odd_dir"
+out=$(run_cmd "$work/release" odd.cmd uninstall.cmd) || fail "uninstall with an odd profile path: $out"
+[ "$out" = "vl_marker is removed for Tom&Jerry (2). Restart your browser to unload it." ] ||
+  { fail "uninstall printed:"; printf '%s\n' "$out"; }
 [ ! -e "$(unix_path "$odd_win")/QuorixGC" ] || fail "odd profile: QuorixGC folder left behind"
 rm "$work/release/odd.cmd"
 expect_same_state "$before" "odd profile path"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # reproducible_build_test.sh SOURCE_DIR TESTED_DLL WORKDIR: copies the sources into two
 # checkouts at different paths, runs scripts/package.sh in each (two clean builds in
-# different directories), and checks that the zips are byte for byte the same, and that
-# the plug-in in them is the very DLL this build tree tested.
+# different directories), and checks that the zips and the Windows Installer packages
+# are byte for byte the same, and that the 32-bit plug-in in the zip and in the
+# packages is the very DLL this build tree tested.
 set -eu
 root=$1 tested_dll=$2 work=$3
 rm -rf "$work"
@@ -18,22 +19,32 @@ for checkout in $checkouts; do
 done
 
 set -- $checkouts
-zip_a=$(ls "$1"/build/package/vl_marker-*-win32.zip)
-zip_b=$(ls "$2"/build/package/vl_marker-*-win32.zip)
 failures=0
-if ! cmp "$zip_a" "$zip_b"; then
-  echo "FAIL the two release zips differ"
-  failures=$((failures + 1))
-fi
-for zip in "$zip_a" "$zip_b"; do
-  unzip -p "$zip" '*/vl_marker.dll' > "$work/shipped.dll"
-  if ! cmp "$work/shipped.dll" "$tested_dll"; then
-    echo "FAIL the plug-in in $zip is not the DLL this build tested"
-    failures=$((failures + 1))
-  fi
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi)
+for kind in win32.zip win64.zip win32-peruser.msi win32-permachine.msi win64-permachine.msi; do
+  printf '%s\n' "$release_files" | grep -q -- "-$kind\$" || fail "no vl_marker-*-$kind was built"
 done
-(cd "$work" && unzip -q -o "$zip_a" && cd vl_marker-*-win32 && sha256sum -c --quiet SHA256SUMS) || {
-  echo "FAIL SHA256SUMS does not match the zip's files"; failures=$((failures + 1)); }
-echo "$(basename "$zip_a"): $(sha256sum < "$zip_a" | cut -c1-64)"
+for file in $release_files; do
+  cmp "$1/build/package/$file" "$2/build/package/$file" || fail "the two builds of $file differ"
+  echo "$file: $(stat -c %s "$1/build/package/$file") bytes, sha256 $(sha256sum < "$1/build/package/$file" | cut -c1-64)"
+done
+
+zip_a=$(ls "$1"/build/package/vl_marker-*-win32.zip)
+unzip -p "$zip_a" '*/vl_marker.dll' > "$work/shipped.dll"
+cmp "$work/shipped.dll" "$tested_dll" || fail "the plug-in in $zip_a is not the DLL this build tested"
+for msi in "$1"/build/package/vl_marker-*-win32-*.msi; do
+  rm -rf "$work/msi" && mkdir -p "$work/msi"
+  # msiextract lays the package's files out as they would be installed.
+  (cd "$work/msi" && msiextract "$msi" >/dev/null)
+  packaged=$(find "$work/msi" -name npvl_marker.dll)
+  [ -n "$packaged" ] && cmp "$packaged" "$tested_dll" ||
+    fail "the plug-in in $(basename "$msi") is not the DLL this build tested"
+done
+for zip in "$1"/build/package/vl_marker-*.zip; do
+  (cd "$work" && rm -rf unpacked && mkdir unpacked && cd unpacked && unzip -q "$zip" &&
+   cd vl_marker-* && sha256sum -c --quiet SHA256SUMS) ||
+    fail "SHA256SUMS does not match the files of $(basename "$zip")"
+done
 echo "reproducibility checks: $failures failed"
 [ "$failures" = 0 ]

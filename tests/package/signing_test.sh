@@ -3,7 +3,7 @@
 # with a throwaway self-signed certificate made here (its key behind a password), and
 # checks the signatures with osslsigncode verify, the checksums, that signing changes
 # nothing but the signature, that it is reproducible, that bad settings fail clearly,
-# and that the password shows up nowhere.
+# and that the password shows up nowhere; and the same for a Windows Installer package.
 set -eu
 root=$1 dll=$2 nphost=$3 work=$4
 rm -rf "$work"
@@ -68,6 +68,18 @@ stage signed_again VLM_SIGN_CERT="$keys/cert.pem" VLM_SIGN_KEY="$keys/key.pem" \
   VLM_SIGN_PASSWORD_FILE="$keys/password" || fail "signing from the environment"
 cmp -s "$work/signed/vl_marker.dll" "$work/signed_again/vl_marker.dll" ||
   fail "two signings at one SOURCE_DATE_EPOCH differ"
+
+for run in 1 2; do
+  env VLM_SIGN_SETTINGS="$keys/settings" "$root/packaging/msi.sh" win32-peruser 1.2.3.4 \
+    "$work/signed" "$work/signed-$run.msi" > "$work/msi-$run.log" 2>&1 ||
+    fail "signing a package: $(cat "$work/msi-$run.log")"
+done
+if verify "$work/signed-1.msi"; then
+  grep -q 'CN=vl_marker test signer' "$work/signed-1.msi.verify" || fail "package: signer not shown"
+else
+  fail "package: osslsigncode verify"; cat "$work/signed-1.msi.verify"
+fi
+cmp -s "$work/signed-1.msi" "$work/signed-2.msi" || fail "two signings of a package at one SOURCE_DATE_EPOCH differ"
 
 if stage half VLM_SIGN_CERT="$keys/cert.pem"; then fail "a certificate without a key was accepted"; fi
 grep -q 'VLM_SIGN_KEY' "$work/half.log" || fail "no clear message for a missing key: $(cat "$work/half.log")"

@@ -1,0 +1,89 @@
+#!/bin/sh
+# msi.sh FAMILY VERSION DIR MSI: builds the Windows Installer package MSI of one family
+# from the staged release folder DIR (see stage.sh), signed when signing settings are
+# given (sign.sh). The host component is included when DIR holds vl_marker_host.exe.
+# Families:
+#   win32-peruser     the 32-bit plug-in in the user's profile, HKCU registrations
+#   win32-permachine  the 32-bit plug-in in Program Files (x86), HKLM (32-bit view)
+#   win64-permachine  the 64-bit plug-in in Program Files, HKLM (64-bit view)
+# Reproducible: the product and component codes are derived from the family's fixed
+# upgrade code, the package code from the package's own content, and the build time
+# is SOURCE_DATE_EPOCH (default 2000-01-01).
+set -eu
+[ $# -eq 4 ] || { echo "usage: $0 FAMILY VERSION DIR MSI" >&2; exit 2; }
+family=$1 version=$2 dir=$3 msi=$4
+here=$(cd "$(dirname "$0")" && pwd)
+epoch=${SOURCE_DATE_EPOCH:-946684800}
+
+# The upgrade code names a family for good: a package of a higher version replaces
+# any installed package of the same family, and refuses to go back to a lower one.
+case "$family" in
+  win32-peruser)
+    upgrade_code=9571E02D-0306-4BEE-BE59-6F41BC564931
+    scope=perUser win64=no base=AppDataFolder root=HKCU arch=x86 ;;
+  win32-permachine)
+    upgrade_code=173B629E-4D1B-4BF8-BA63-A323C568ABCF
+    scope=perMachine win64=no base=ProgramFilesFolder root=HKLM arch=x86 ;;
+  win64-permachine)
+    upgrade_code=B58A13CA-2128-4698-8AF7-A74328A488CF
+    scope=perMachine win64=yes base=ProgramFiles64Folder root=HKLM arch=x64 ;;
+  *) echo "msi: unknown family '$family'" >&2; exit 2 ;;
+esac
+# Windows Installer compares only the first three fields of a product version, so the
+# fourth would not count: MAJOR.MINOR.PATCH.TWEAK becomes MAJOR.MINOR.(PATCH*1000+TWEAK)
+# (1.0.0.2 is 1.0.2, 1.0.1.0 is 1.0.1000), which keeps the order of versions.
+product_version=$(echo "$version" | awk -F. '
+  NF == 4 && $0 ~ /^[0-9]+(\.[0-9]+)*$/ && $1 <= 255 && $2 <= 255 && $3 <= 64 && $4 <= 999 {
+    printf "%d.%d.%d\n", $1, $2, $3 * 1000 + $4 }')
+[ -n "$product_version" ] || {
+  echo "msi: version '$version' is not MAJOR.MINOR.PATCH.TWEAK within 255.255.64.999" >&2; exit 2; }
+for tool in wixl msibuild faketime python3; do
+  command -v "$tool" >/dev/null ||
+    { echo "msi: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+[ -f "$dir/vl_marker.dll" ] || { echo "msi: $dir/vl_marker.dll not found" >&2; exit 1; }
+with_host=no
+[ -f "$dir/vl_marker_host.exe" ] && with_host=yes
+
+# code NAME: a GUID fixed by the family and NAME (name-based, RFC 4122 version 5).
+code() {
+  python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
+    "$upgrade_code" "$1"
+}
+
+# Windows Installer tells products apart by the product code: each version gets its
+# own, so that a higher version is a major upgrade. Component codes stay the same
+# across versions, as the rules for components require.
+set -- -D Version="$product_version" -D FullVersion="$version" -D ProductCode="$(code "product $version")" \
+  -D UpgradeCode="$upgrade_code" -D Scope="$scope" -D Win64="$win64" -D BaseFolder="$base" \
+  -D Root="$root" -D WithHost="$with_host" -D Payload=. \
+  -D GuidPlugin="$(code component/Plugin)" -D GuidHost="$(code component/Host)" \
+  -D GuidPluginRegistration="$(code component/PluginRegistration)" \
+  -D GuidHostRegistration="$(code component/HostRegistration)"
+
+# wixl stamps the current time and a random package code: the clock is stopped at
+# SOURCE_DATE_EPOCH, and the package code is then replaced by one derived from the
+# package's bytes with a placeholder in its place.
+case "$msi" in /*) ;; *) msi="$PWD/$msi" ;; esac
+frozen=$(TZ=UTC0 date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+unsigned="$msi.unsigned"
+rm -f "$msi" "$unsigned"
+stamp() {
+  TZ=UTC0 faketime -f "$frozen" msibuild "$unsigned" \
+    -s "QuorixGC CID helper" QuorixGC "$(template)" "{$1}"
+}
+template() { if [ "$arch" = x64 ]; then echo 'x64;1033'; else echo 'Intel;1033'; fi; }
+# wixl takes only relative file names: it runs in the payload folder.
+(cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$here/msi/vl_marker.wxs")
+stamp 00000000-0000-0000-0000-000000000000
+stamp "$(code "package $(sha256sum < "$unsigned" | cut -c1-64)")"
+touch -d "@$epoch" "$unsigned"
+mv "$unsigned" "$msi"
+
+status=0
+SOURCE_DATE_EPOCH=$epoch "$here/sign.sh" "$msi" || status=$?
+case $status in
+  0|3) ;;
+  *) rm -f "$msi"; exit "$status" ;;
+esac
+touch -d "@$epoch" "$msi"
