@@ -82,22 +82,12 @@ check_host() {
   [ "$answer" = '{"cid":"0badc0de"}' ] || fail "the installed host answered '$answer'"
 }
 
-# What a Mozilla-family browser loads: for each MozillaPlugins entry, the folder that
-# Path names (a file path cut to its folder), and in it the files named np*.dll of at
-# least 7 characters that are not npoji* or npjava*.
+# What a Mozilla-family browser loads, over every MozillaPlugins entry of the user.
+. "$root/tests/package/mozilla_lookup.sh"
 mozilla_finds() {
   w reg query "$plugins_key" 2>/dev/null | tr -d '\r' | grep '^HKEY_CURRENT_USER.*MozillaPlugins\\' |
   while IFS= read -r key; do
-    path=$(value Path "$key")
-    [ -n "$path" ] || continue
-    folder=$(unix_path "$path")
-    [ -d "$folder" ] || folder=$(dirname "$folder")
-    [ -d "$folder" ] || continue
-    for file in "$folder"/*; do
-      name=$(basename "$file" | tr 'A-Z' 'a-z')
-      case "$name" in npoji*|npjava*) continue ;; np*.dll) ;; *) continue ;; esac
-      [ ${#name} -ge 7 ] && [ -f "$file" ] && echo "$file"
-    done
+    mozilla_plugin_files "$(value Path "$key")"
   done
 }
 

@@ -40,9 +40,9 @@ esac
 "$root/cmake/wine-prefix.sh" create "$prefix"
 # A prefix takes over a gigabyte: it goes when the test ends.
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix" "$work/export.reg"' EXIT
-w() { WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"; }
-unix_path() { WINEPREFIX="$prefix" WINEDEBUG=-all winepath -u "$1" 2>/dev/null; }
-win_path() { WINEPREFIX="$prefix" WINEDEBUG=-all winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+w() { "$root/cmake/wine-run.sh" "$prefix" "$@"; }
+unix_path() { w winepath -u "$1" 2>/dev/null; }
+win_path() { w winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 # msiexec ARG...: Wine's msiexec, silent; the exit status (cut to 8 bits by Wine).
 msiexec() {
   # shellcheck disable=SC2086
@@ -98,22 +98,12 @@ products() {
               END { print n + 0 v }'
 }
 
-# What a Mozilla-family browser loads: for each MozillaPlugins entry, the folder that
-# Path names (a file path cut to its folder), and in it the files named np*.dll of at
-# least 7 characters that are not npoji* or npjava*.
+# What a Mozilla-family browser loads, over every MozillaPlugins entry of the package's root.
+. "$root/tests/package/mozilla_lookup.sh"
 mozilla_finds() {
   w reg query "$base\\MozillaPlugins" /reg:64 2>/dev/null | tr -d '\r' | grep -i 'MozillaPlugins\\' |
   while IFS= read -r key; do
-    path=$(value "$key" Path)
-    [ -n "$path" ] || continue
-    folder=$(unix_path "$path")
-    [ -d "$folder" ] || folder=$(dirname "$folder")
-    [ -d "$folder" ] || continue
-    for file in "$folder"/*; do
-      name=$(basename "$file" | tr 'A-Z' 'a-z')
-      case "$name" in npoji*|npjava*) continue ;; np*.dll) ;; *) continue ;; esac
-      [ ${#name} -ge 7 ] && [ -f "$file" ] && echo "$file"
-    done
+    mozilla_plugin_files "$(value "$key" Path)"
   done
 }
 
