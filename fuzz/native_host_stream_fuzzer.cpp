@@ -1,6 +1,7 @@
 // The native host's byte stream from the browser, as the fuzzer writes it: every run
 // ends with exit status 0 or 1, and what goes out is whole frames, each a JSON object
 // of one "cid" or one "error" text; the identifier is asked for only to answer with it.
+// Inputs of odd length are served under an origin policy allowing one origin.
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "native_host/host_session.h"
+#include "tests/policy/fake_policy_registry.h"
 
 namespace {
 
@@ -54,6 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++calls;
         return std::string("1a2b3c4d");
     };
+    vlm::OriginPolicy policy;
+    if (size % 2 == 1) {
+        vlm::testing::FakePolicyRegistry registry;
+        registry.machine.Put(vlm::policy_registry::kRegMultiSz,
+                             vlm::testing::MultiString({"http://127.0.0.1:8080"}));
+        Require(vlm::LoadOriginPolicy(registry, policy) == vlm::PolicyLoad::kInForce);
+        handlers.originPolicy = &policy;
+    }
     const int status = vlm::RunHostSession(input, output, handlers);
     Require(status == 0 || status == 1);
 

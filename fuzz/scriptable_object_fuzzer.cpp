@@ -70,7 +70,7 @@ public:
         plugin.size = sizeof plugin;
         Check(GetPluginEntryPoints(&plugin) == NPERR_NO_ERROR, "NP_GetEntryPoints failed");
         plugin_ = plugin;
-        Check(InitializeModule(browser_.funcs(), FuzzedComputerId) == NPERR_NO_ERROR, "NP_Initialize failed");
+        Check(InitializeModule(browser_.funcs(), FuzzedComputerId, nullptr) == NPERR_NO_ERROR, "NP_Initialize failed");
     }
 
     void Run() {

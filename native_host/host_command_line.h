@@ -13,6 +13,7 @@ namespace vlm {
 enum class HostMode {
     kNativeMessaging,  // framed requests on stdin, answers on stdout
     kGetCid,           // --get-cid: print the identifier as a line and exit
+    kPolicy,           // --policy: print the origin policy in force and exit
     kHelp,             // --help
     kUsageError,       // an option of ours that we do not know, or extra arguments
 };

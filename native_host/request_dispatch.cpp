@@ -15,6 +15,15 @@ std::string Serialise(const json& answer) {
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// Whether the request's origin member (`end` when it has none) may have the identifier.
+bool OriginAllowed(json::const_iterator end, json::const_iterator origin,
+                   const OriginPolicy* policy) {
+    if (policy == nullptr || !policy->inForce) return true;
+    if (origin == end) return false;
+    const std::string& text = origin->get_ref<const std::string&>();
+    return IsOriginAllowed(*policy, text.data(), text.size());
+}
+
 std::string AnswerParsed(const json& request, const RequestHandlers& handlers) {
     if (!request.is_object()) return ErrorAnswer(kErrorNotAnObject);
     const auto method = request.find("method");
@@ -22,6 +31,9 @@ std::string AnswerParsed(const json& request, const RequestHandlers& handlers) {
     const auto origin = request.find("origin");
     if (origin != request.end() && !origin->is_string()) return ErrorAnswer(kErrorOriginNotText);
     if (method->get_ref<const std::string&>() != "getCID") return ErrorAnswer(kErrorUnknownMethod);
+    if (!OriginAllowed(request.end(), origin, handlers.originPolicy)) {
+        return ErrorAnswer(kErrorOriginNotAllowed);
+    }
     return Serialise(json{{"cid", handlers.obtainComputerId()}});
 }
 

@@ -12,6 +12,8 @@
 #include "native_host/host_command_line.h"
 #include "native_host/host_session.h"
 #include "native_host/stdio_streams.h"
+#include "platform/win32/win32_policy_registry.h"
+#include "policy/describe_origin_policy.h"
 
 namespace {
 
@@ -22,8 +24,13 @@ int ServeBrowser() {
     }
     vlm::FileByteSource input(stdin);
     vlm::FileByteSink output(stdout);
+    // Read once for the connection: a changed policy applies to the next one. Out of
+    // memory, the policy is one in force that allows nothing.
+    vlm::OriginPolicy policy;
+    vlm::LoadOriginPolicy(policy);
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = [] { return vlm::ObtainHostComputerId(); };
+    handlers.originPolicy = &policy;
     return vlm::RunHostSession(input, output, handlers);
 }
 
@@ -37,12 +44,25 @@ int PrintComputerId() {
     return 0;
 }
 
+int PrintOriginPolicy() {
+    vlm::OriginPolicy policy;
+    if (vlm::LoadOriginPolicy(policy) == vlm::PolicyLoad::kOutOfMemory) {
+        std::fprintf(stderr, "vl_marker_host: out of memory reading the origin policy\n");
+        return 1;
+    }
+    vlm::DescribeOriginPolicy(
+        policy, [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
+    return 0;
+}
+
 int Run(const std::vector<std::string>& arguments) {
     switch (vlm::ParseHostCommandLine(arguments)) {
     case vlm::HostMode::kNativeMessaging:
         return ServeBrowser();
     case vlm::HostMode::kGetCid:
         return PrintComputerId();
+    case vlm::HostMode::kPolicy:
+        return PrintOriginPolicy();
     case vlm::HostMode::kHelp:
         std::fputs(vlm::HostUsage(), stdout);
         return 0;

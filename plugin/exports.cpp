@@ -1,10 +1,12 @@
 // The module's exported functions. Each only delegates; the .def file gives their
 // undecorated names and ordinals, because the browser looks them up by plain name
 // while the compiler decorates stdcall symbols. NP_Initialize is where the module is
-// bound to the real platform: getCID asks the real store over the real machine.
+// bound to the real platform: getCID asks the real store over the real machine, and
+// each page's origin policy is read from this machine's registry.
 
 #include "npapi/npfunctions.h"
 #include "platform/win32/win32_platform_bindings.h"
+#include "platform/win32/win32_policy_registry.h"
 #include "plugin/module_entry_points.h"
 
 extern "C" {
@@ -14,7 +16,7 @@ NPError OSCALL NP_GetEntryPoints(NPPluginFuncs* pFuncs) {
 }
 
 NPError OSCALL NP_Initialize(NPNetscapeFuncs* bFuncs) {
-    return vlm::InitializeModule(bFuncs, vlm::ObtainComputerId);
+    return vlm::InitializeModule(bFuncs, vlm::ObtainComputerId, vlm::LoadOriginPolicy);
 }
 
 NPError OSCALL NP_Shutdown(void) {

@@ -11,6 +11,7 @@ namespace {
 
 const char kGetCIDMethod[] = "getCID";
 const char kUnknownMethodMessage[] = "Unknown method";
+const char kOriginNotAllowedMessage[] = "Origin not allowed";
 
 // The computer identifier in a browser buffer, as a string variant in `result`.
 // False, with nothing written, when there is no memory for it.
@@ -46,7 +47,16 @@ bool NP_LOADDS CIdentifierObject::Invoke(NPObject* npobj, NPIdentifier name, con
     }
     bool answered = false;
     if (std::strcmp(methodName, kGetCIDMethod) == 0) {
-        answered = AnswerComputerId(result);
+        switch (DecidePageOrigin(*static_cast<CIdentifierObject*>(npobj))) {
+            case OriginVerdict::kAllowed:
+                answered = AnswerComputerId(result);
+                break;
+            case OriginVerdict::kRefused:
+                BrowserFuncs->setexception(npobj, kOriginNotAllowedMessage);
+                break;
+            case OriginVerdict::kUndecided:  // out of memory: the plain false
+                break;
+        }
     } else {
         BrowserFuncs->setexception(npobj, kUnknownMethodMessage);
     }

@@ -1,6 +1,7 @@
 #include <new>
 
 #include "plugin/browser_table_pointer.h"
+#include "plugin/identifier_object.h"
 #include "plugin/instance_callbacks.h"
 #include "plugin/plugin_instance.h"
 
@@ -31,6 +32,8 @@ NPError NP_LOADDS NPP_Destroy(NPP instance, NPSavedData**) {
         return NPERR_NO_ERROR;
     }
     if (record->scriptableObject != nullptr) {
+        // A script may keep the object after this: it must not reach the instance again.
+        static_cast<CIdentifierObject*>(record->scriptableObject)->npp = nullptr;
         BrowserFuncs->releaseobject(record->scriptableObject);
     }
     delete record;

@@ -28,7 +28,8 @@ NPError GetPluginEntryPoints(NPPluginFuncs* pFuncs) {
     return NPERR_NO_ERROR;
 }
 
-NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSource) {
+NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSource,
+                         OriginPolicySource originPolicySource) {
     if (bFuncs == nullptr) {
         return NPERR_INVALID_FUNCTABLE_ERROR;
     }
@@ -38,6 +39,7 @@ NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSou
     }
     BrowserFuncs = bFuncs;
     ModuleComputerIdSource = computerIdSource;
+    ModuleOriginPolicySource = originPolicySource;
     return NPERR_NO_ERROR;
 }
 

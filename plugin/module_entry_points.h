@@ -4,6 +4,7 @@
 
 #include "npapi/npfunctions.h"
 #include "plugin/computer_id_source.h"
+#include "plugin/origin_policy_source.h"
 
 namespace vlm {
 
@@ -14,9 +15,11 @@ extern const char kMIMEDescription[];
 // rest as the browser put them; a null table is refused.
 NPError GetPluginEntryPoints(NPPluginFuncs* pFuncs);
 
-// Keeps the browser's table in BrowserFuncs, and `computerIdSource` as the source getCID
-// asks, unless the table is null or of a newer major version.
-NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSource);
+// Keeps the browser's table in BrowserFuncs, `computerIdSource` as the source getCID
+// asks and `originPolicySource` as the one each page's policy is read from, unless the
+// table is null or of a newer major version.
+NPError InitializeModule(NPNetscapeFuncs* bFuncs, ComputerIdSource computerIdSource,
+                         OriginPolicySource originPolicySource);
 
 // Does nothing: BrowserFuncs stays as it is.
 NPError ShutdownModule();

@@ -61,10 +61,6 @@ public:
 // so that a caller that only asks IsOriginAllowed refuses too.
 PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out);
 
-// LoadOriginPolicy over this machine's registry. Defined where a binary binds the
-// platform (platform/win32/win32_policy_registry.cpp), or by a native test itself.
-PolicyLoad LoadOriginPolicy(OriginPolicy& out);
-
 // Whether a page of `origin` (the browser's `scheme://host[:port]`, not zero-terminated
 // necessarily) may ask: always with no policy; with a policy in force, only when the
 // origin parses and an entry that parses matches it.

@@ -40,6 +40,7 @@ FakeBrowser::FakeBrowser() {
     funcs_.version = kBrowserFuncsVersion;
     funcs_.memalloc = MemAlloc;
     funcs_.memfree = MemFree;
+    funcs_.getvalue = GetValue;
     funcs_.setvalue = SetValue;
     funcs_.getstringidentifier = GetStringIdentifier;
     funcs_.getintidentifier = GetIntIdentifier;
@@ -184,6 +185,31 @@ void NP_LOADDS FakeBrowser::MemFree(void* ptr) {
     FakeBrowser& browser = Current();
     browser.Record("memfree");
     browser.Free(ptr);
+}
+
+NPError NP_LOADDS FakeBrowser::GetValue(NPP instance, NPNVariable variable, void* value) {
+    FakeBrowser& browser = Current();
+    browser.Record("getvalue");
+    if (browser.getValueFaults.NextCallFails() || variable != NPNVdocumentOrigin ||
+        value == nullptr) {
+        return NPERR_GENERIC_ERROR;
+    }
+    browser.originRequests.push_back(instance);
+    const DocumentOriginAnswer& answer = browser.documentOrigin;
+    if (answer.kind == DocumentOriginAnswer::kError) {
+        return NPERR_GENERIC_ERROR;
+    }
+    char* text = nullptr;
+    if (answer.kind == DocumentOriginAnswer::kText) {
+        const auto size = static_cast<uint32_t>(answer.text.size() + 1);
+        text = static_cast<char*>(browser.Allocate(size));
+        if (text == nullptr) {
+            return NPERR_OUT_OF_MEMORY_ERROR;
+        }
+        std::memcpy(text, answer.text.c_str(), size);
+    }
+    *static_cast<char**>(value) = text;
+    return NPERR_NO_ERROR;
 }
 
 NPError NP_LOADDS FakeBrowser::SetValue(NPP instance, NPPVariable variable, void* value) {

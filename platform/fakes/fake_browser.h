@@ -40,6 +40,15 @@ struct RecordedSetValue {
     void* value;
 };
 
+// How the browser answers NPN_GetValue(NPNVdocumentOrigin): with a copy of `text` in a
+// buffer from its memalloc (the plug-in frees it), with NPERR_GENERIC_ERROR as a browser
+// that does not know the variable, or with success and a null text.
+struct DocumentOriginAnswer {
+    enum Kind { kText, kError, kNullText };
+    Kind kind = kError;
+    std::string text;
+};
+
 struct RecordedException {
     NPObject* object;
     std::string message;
@@ -53,7 +62,7 @@ public:
     FakeBrowser& operator=(const FakeBrowser&) = delete;
 
     // The table to hand to NP_Initialize: size and version as a real host passes them.
-    // Members beyond memory, identifiers, objects, setvalue and setexception are null,
+    // Members beyond memory, identifiers, objects, getvalue, setvalue and setexception are null,
     // so a plug-in that calls one fails loudly.
     NPNetscapeFuncs* funcs() { return &funcs_; }
 
@@ -61,6 +70,11 @@ public:
     FaultPlan memAllocFaults;
     FaultPlan createObjectFaults;
     FaultPlan utf8FromIdentifierFaults;
+    FaultPlan getValueFaults;  // a failing call answers NPERR_GENERIC_ERROR
+
+    DocumentOriginAnswer documentOrigin;
+    // The instances NPN_GetValue(NPNVdocumentOrigin) was asked about, in order.
+    std::vector<NPP> originRequests;
 
     // What the plug-in called, by NPNetscapeFuncs member name, in order.
     std::vector<std::string> calls;
@@ -112,6 +126,7 @@ private:
 
     static void* NP_LOADDS MemAlloc(uint32_t size);
     static void NP_LOADDS MemFree(void* ptr);
+    static NPError NP_LOADDS GetValue(NPP instance, NPNVariable variable, void* value);
     static NPError NP_LOADDS SetValue(NPP instance, NPPVariable variable, void* value);
     static NPIdentifier NP_LOADDS GetStringIdentifier(const NPUTF8* name);
     static NPIdentifier NP_LOADDS GetIntIdentifier(int32_t intid);

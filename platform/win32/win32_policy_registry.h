@@ -15,4 +15,7 @@ public:
     int32_t RegCloseKey(PolicyKey key) override;
 };
 
+// LoadOriginPolicy over this machine's registry: the policy source the binaries bind.
+PolicyLoad LoadOriginPolicy(OriginPolicy& out);
+
 }  // namespace vlm

@@ -47,6 +47,8 @@ void Release(void* block) {
 
 size_t LiveAllocations() { return live; }
 
+bool NextAllocationFails() { return ShouldFail(); }
+
 void FailAllocation(size_t k, Exhaustion how) {
     fired = false;
     exhausted = false;

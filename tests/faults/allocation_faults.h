@@ -25,6 +25,10 @@ void FailAllocation(size_t k, Exhaustion how);
 // Stops failing allocations; true if the armed allocation was reached and failed.
 bool StopFailingAllocations();
 
+// Counts one allocation made outside operator new (by code that calls malloc itself)
+// towards the armed one: true when it is to fail.
+bool NextAllocationFails();
+
 // While one exists, allocations neither fail nor count towards the armed one: for test
 // doubles, whose own bookkeeping stands in for a system that does not allocate.
 class ScopedAllocationPause {

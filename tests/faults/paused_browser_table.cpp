@@ -17,6 +17,10 @@ void NP_LOADDS MemFree(void* buffer) {
     const ScopedAllocationPause pause;
     inner->memfree(buffer);
 }
+NPError NP_LOADDS GetValue(NPP instance, NPNVariable variable, void* value) {
+    const ScopedAllocationPause pause;
+    return inner->getvalue(instance, variable, value);
+}
 NPError NP_LOADDS SetValue(NPP instance, NPPVariable variable, void* value) {
     const ScopedAllocationPause pause;
     return inner->setvalue(instance, variable, value);
@@ -49,6 +53,7 @@ PausedBrowserTable::PausedBrowserTable(NPNetscapeFuncs* browser) : funcs_(*brows
     inner = browser;
     funcs_.memalloc = MemAlloc;
     funcs_.memfree = MemFree;
+    funcs_.getvalue = GetValue;
     funcs_.setvalue = SetValue;
     funcs_.utf8fromidentifier = UTF8FromIdentifier;
     funcs_.createobject = CreateObject;

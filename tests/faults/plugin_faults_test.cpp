@@ -2,7 +2,8 @@
 // getCID calls, an unknown method, a call of the object itself, release, destroy) with
 // each C++ allocation failed in turn, and with each failing browser call failed in
 // turn: no exception leaves an entry point, nothing leaks or is freed twice, every
-// answer is a plain result the design allows, and one failure fails one step only.
+// answer is a plain result the design allows, and one failure fails one step only;
+// without a policy, and with one in force that allows the page.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "tests/faults/allocation_faults.h"
 #include "tests/faults/computer_id_over_fakes.h"
 #include "tests/faults/paused_browser_table.h"
+#include "tests/faults/policy_over_fakes.h"
 
 namespace vlm {
 namespace {
@@ -29,21 +31,36 @@ constexpr int32_t kSentinel = 0x5A5A5A5A;
 const std::string kIdentifier = "6cd1807d";
 
 // A browser with the module initialised on it, and the user's registry and machine.
+// With `withPolicy`, a machine policy in force allows the page's origin.
 struct Page {
-    Page() : paused(browser.funcs()) {
+    explicit Page(bool policyInForce) : paused(browser.funcs()), withPolicy(policyInForce) {
         faults::UseComputerIdSources(&registry, &machine);
+        faults::UsePolicySource(&policyKeys);
+        if (withPolicy) {
+            policyKeys.machine.Put(7 /* REG_MULTI_SZ */,
+                                   testing::MultiString({"https://other.example",
+                                                         "https://*.intranet.example"}));
+        }
+        browser.documentOrigin = {DocumentOriginAnswer::kText, "https://www.intranet.example"};
         plugin.size = sizeof plugin;
         EXPECT_EQ(GetPluginEntryPoints(&plugin), NPERR_NO_ERROR);
-        EXPECT_EQ(InitializeModule(paused.funcs(), faults::ComputerIdOverFakes), NPERR_NO_ERROR);
+        EXPECT_EQ(InitializeModule(paused.funcs(), faults::ComputerIdOverFakes,
+                                   faults::PolicyOverFakes),
+                  NPERR_NO_ERROR);
         getCID = browser.StringIdentifier("getCID");
         unknown = browser.StringIdentifier("getCid");
     }
-    ~Page() { faults::UseComputerIdSources(nullptr, nullptr); }
+    ~Page() {
+        faults::UseComputerIdSources(nullptr, nullptr);
+        faults::UsePolicySource(nullptr);
+    }
 
     FakeBrowser browser;
     faults::PausedBrowserTable paused;
     InMemoryRegistry registry;
     FakeMachine machine;
+    testing::FakePolicyRegistry policyKeys;
+    bool withPolicy;
     NPPluginFuncs plugin{};
     NPP_t instance{};
     NPIdentifier getCID = nullptr;
@@ -139,7 +156,8 @@ void ExpectSoundPage(const Page& page, const Outcome& outcome, int failures) {
             EXPECT_EQ(outcome.objects[0], outcome.objects[1]);
         }
         for (const Answer& cid : outcome.cid) {
-            EXPECT_EQ(cid.exceptions, 0u);
+            // A browser that could not tell the page's origin has it refused.
+            EXPECT_LE(cid.exceptions, page.withPolicy && !cid.answered ? 1u : 0u);
             if (cid.answered) {
                 EXPECT_EQ(std::string(cid.text, cid.length), kIdentifier);
             } else {
@@ -159,6 +177,11 @@ void ExpectSoundPage(const Page& page, const Outcome& outcome, int failures) {
     EXPECT_EQ(page.browser.LiveAllocations(), 0u) << "a browser buffer was not freed";
     EXPECT_EQ(page.browser.violations, std::vector<std::string>());
     EXPECT_EQ(page.registry.OpenHandleCount(), 0u) << "a key was left open";
+    EXPECT_EQ(page.policyKeys.openHandles, 0) << "a policy key was left open";
+    for (const RecordedException& exception : page.browser.exceptions) {
+        EXPECT_TRUE(exception.message == "Unknown method" || exception.message == "Origin not allowed")
+            << exception.message;
+    }
     const std::optional<StoredRegistryValue> stored = page.registry.FindValue(kStorePath, "cid");
     if (stored) {
         EXPECT_EQ(stored->type, kRegSz);
@@ -168,17 +191,25 @@ void ExpectSoundPage(const Page& page, const Outcome& outcome, int failures) {
 
 // Alone, a failed allocation fails one step of the page; with memory gone for good
 // from that allocation on, every later step may fail, each with its plain result.
-TEST(PluginAllocationFaults, EachAllocationFailedInTurnLeavesThePageSound) {
+class PluginFaults : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Policy, PluginFaults, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& testCase) {
+                             return testCase.param ? "InForce" : "None";
+                         });
+
+TEST_P(PluginFaults, EachAllocationFailedInTurnLeavesThePageSound) {
     const size_t allocations = faults::ForEachFailingAllocation<Page>(
         VisitPage,
         [](const Page& page, const Outcome& outcome, bool failed, faults::Exhaustion how) {
             const int failures = !failed ? 0 : how == faults::Exhaustion::kOnlyThatOne ? 1 : 100;
             ExpectSoundPage(page, outcome, failures);
-        });
+        },
+        GetParam());
     EXPECT_GE(allocations, 1u);
 }
 
-TEST(PluginHostFaults, EachFailingBrowserCallFailedInTurnLeavesThePageSound) {
+TEST_P(PluginFaults, EachFailingBrowserCallFailedInTurnLeavesThePageSound) {
     struct Operation {
         const char* member;
         FaultPlan FakeBrowser::*plan;
@@ -187,19 +218,20 @@ TEST(PluginHostFaults, EachFailingBrowserCallFailedInTurnLeavesThePageSound) {
         {"memalloc", &FakeBrowser::memAllocFaults},
         {"createobject", &FakeBrowser::createObjectFaults},
         {"utf8fromidentifier", &FakeBrowser::utf8FromIdentifierFaults},
+        {"getvalue", &FakeBrowser::getValueFaults},
     };
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.member);
         size_t calls = 0;
         {
-            Page page;
+            Page page(GetParam());
             ExpectSoundPage(page, VisitPage(page), 0);
             calls = page.browser.CallCount(operation.member);
         }
-        EXPECT_GE(calls, 1u);
+        EXPECT_GE(calls, GetParam() || std::strcmp(operation.member, "getvalue") != 0 ? 1u : 0u);
         for (size_t n = 1; n <= calls; ++n) {
             SCOPED_TRACE("call " + std::to_string(n) + " fails");
-            Page page;
+            Page page(GetParam());
             (page.browser.*operation.plan).OnlyCall(static_cast<int>(n));
             const Outcome outcome = VisitPage(page);
             ExpectSoundPage(page, outcome, 1);

@@ -15,7 +15,7 @@ set(rules
   "only-itself   identifier"
   "only-itself   store"
   "only-itself   policy"
-  "only-through  plugin      store/obtain_computer_id.h"
+  "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h"
   "none-of       host        identifier store plugin platform policy native_host"
 )
 

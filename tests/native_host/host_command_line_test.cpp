@@ -25,6 +25,8 @@ TEST(HostCommandLine, BrowserStartsAndShellOptions) {
           "vl_marker@quorixgc.com"},
          HostMode::kNativeMessaging},
         {{"--get-cid"}, HostMode::kGetCid},
+        {{"--policy"}, HostMode::kPolicy},
+        {{"--policy", "chrome-extension://x/"}, HostMode::kUsageError},
         {{"--help"}, HostMode::kHelp},
         {{"-h"}, HostMode::kHelp},
         {{"/?"}, HostMode::kHelp},

@@ -11,6 +11,7 @@
 
 #include "native_host/host_session.h"
 #include "native_host/message_framing.h"
+#include "tests/policy/fake_policy_registry.h"
 
 namespace {
 
@@ -148,6 +149,72 @@ TEST(HostSession, AnswersEachInputAsFramedJson) {
             EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
             EXPECT_EQ(calls, c.identifierCalls);
         }
+    }
+}
+
+// A getCID request carrying `origin` as its member's JSON (none when empty).
+std::string GetCidFrom(const std::string& originJson) {
+    if (originJson.empty()) return kGetCid;
+    return Frame(R"({"method":"getCID","origin":)" + originJson + "}");
+}
+
+struct PolicyCase {
+    const char* name;
+    std::vector<std::string> policy;  // AllowedOrigins in HKLM; empty: no policy
+    std::string input;
+    std::vector<json> answers;
+    int identifierCalls;
+};
+
+// With a policy in force only a request whose origin it allows is answered, and a
+// refused one obtains nothing; without one, every request is answered as always.
+TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
+    const std::vector<std::string> loopback = {"http://127.0.0.1:8080"};
+    const json refused = Error("Origin not allowed");
+    const PolicyCase cases[] = {
+        {"no policy: any origin or none", {},
+         GetCidFrom(R"("https://tracker.example")") + GetCidFrom(""),
+         {Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 2},
+        {"the allowed origin", loopback, GetCidFrom(R"("http://127.0.0.1:8080")"), {Cid("1a2b3c4d")}, 1},
+        {"the same page by another host name", loopback, GetCidFrom(R"("http://localhost:8080")"),
+         {refused}, 0},
+        {"another port", loopback, GetCidFrom(R"("http://127.0.0.1:8081")"), {refused}, 0},
+        {"no origin member", loopback, GetCidFrom(""), {refused}, 0},
+        {"empty and opaque origins", loopback, GetCidFrom(R"("")") + GetCidFrom(R"("null")"),
+         {refused, refused}, 0},
+        {"an origin with a path", loopback, GetCidFrom(R"("http://127.0.0.1:8080/")"), {refused}, 0},
+        {"a refusal leaves the connection serving", loopback,
+         GetCidFrom(R"("http://localhost:8080")") + GetCidFrom(R"("http://127.0.0.1:8080")"),
+         {refused, Cid("1a2b3c4d")}, 1},
+        {"other errors come first", loopback,
+         Frame(R"({"method":"getCid","origin":"http://localhost:8080"})") +
+             Frame(R"({"method":"getCID","origin":1})"),
+         {Error("Unknown method"), Error("Request origin is not text")}, 0},
+        {"no entry valid", {"127.0.0.1:8080", "http://127.0.0.1:8080/"},
+         GetCidFrom(R"("http://127.0.0.1:8080")"), {refused}, 0},
+    };
+    for (const PolicyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vlm::testing::FakePolicyRegistry registry;
+        if (!c.policy.empty()) {
+            registry.machine.Put(vlm::policy_registry::kRegMultiSz,
+                                 vlm::testing::MultiString(c.policy));
+        }
+        vlm::OriginPolicy policy;
+        vlm::LoadOriginPolicy(registry, policy);
+        ASSERT_EQ(policy.inForce, !c.policy.empty());
+        StringSource input(c.input, 1 << 30);
+        StringSink output;
+        int calls = 0;
+        vlm::RequestHandlers handlers;
+        handlers.obtainComputerId = [&calls] {
+            ++calls;
+            return std::string("1a2b3c4d");
+        };
+        handlers.originPolicy = &policy;
+        EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+        EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
+        EXPECT_EQ(calls, c.identifierCalls);
     }
 }
 

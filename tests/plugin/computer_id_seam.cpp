@@ -1,6 +1,7 @@
 #include "tests/plugin/computer_id_seam.h"
 
 #include <cstring>
+#include <memory>
 
 namespace vlm {
 
@@ -23,6 +24,29 @@ ComputerIdResult SeamComputerId() {
     std::memcpy(buffer, seam.text.c_str(), seam.text.size() + 1);
     result.text = StoredText::Adopt(buffer, static_cast<uint32_t>(seam.text.size()));
     return result;
+}
+
+namespace {
+std::unique_ptr<OriginPolicySeam> policySeam = std::make_unique<OriginPolicySeam>();
+}  // namespace
+
+OriginPolicySeam& TheOriginPolicySeam() { return *policySeam; }
+
+void ResetOriginPolicySeam() { policySeam = std::make_unique<OriginPolicySeam>(); }
+
+void PutMachinePolicy(const std::vector<std::string>& entries) {
+    policySeam->registry.machine.Put(policy_registry::kRegMultiSz, testing::MultiString(entries));
+}
+
+PolicyLoad SeamOriginPolicy(OriginPolicy& out) {
+    ++policySeam->reads;
+    if (policySeam->outOfMemory) {
+        out.Reset();
+        out.inForce = true;
+        out.fault = PolicyFault::kOutOfMemory;
+        return PolicyLoad::kOutOfMemory;
+    }
+    return LoadOriginPolicy(policySeam->registry, out);
 }
 
 }  // namespace vlm

@@ -1,11 +1,15 @@
 #pragma once
 // The plug-in tests' computer-id source: it answers a text the test sets, counts its
 // calls and can report running out of memory, so the plug-in is tested without a
-// registry. PluginTest hands SeamComputerId to InitializeModule.
+// registry. Beside it the origin policy source, read through the real policy reading over
+// an in-memory pair of policy keys. PluginTest hands both to InitializeModule.
 
 #include <string>
+#include <vector>
 
+#include "policy/origin_policy.h"
 #include "store/obtain_computer_id.h"
+#include "tests/policy/fake_policy_registry.h"
 
 namespace vlm {
 
@@ -20,5 +24,21 @@ ComputerIdSeam& TheComputerIdSeam();
 
 // The source: the seam's text (or its out-of-memory answer).
 ComputerIdResult SeamComputerId();
+
+struct OriginPolicySeam {
+    testing::FakePolicyRegistry registry;  // no policy until a hive is given one
+    bool outOfMemory = false;              // the read answers kOutOfMemory
+    int reads = 0;
+};
+
+// The policy seam's state; a test resets it with ResetOriginPolicySeam().
+OriginPolicySeam& TheOriginPolicySeam();
+void ResetOriginPolicySeam();
+
+// `AllowedOrigins` in the machine hive holding `entries`.
+void PutMachinePolicy(const std::vector<std::string>& entries);
+
+// The source: LoadOriginPolicy over the seam's registry (or its out-of-memory answer).
+PolicyLoad SeamOriginPolicy(OriginPolicy& out);
 
 }  // namespace vlm

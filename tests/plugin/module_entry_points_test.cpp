@@ -123,7 +123,7 @@ TEST_P(InitializeVersion, AcceptsOnlyMajorVersionZero) {
     BrowserFuncs = &previous;
     browser.funcs()->version = GetParam().version;
 
-    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId), GetParam().expected);
+    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId, SeamOriginPolicy), GetParam().expected);
     EXPECT_EQ(BrowserFuncs, GetParam().expected == NPERR_NO_ERROR ? browser.funcs() : &previous);
     EXPECT_EQ(ModuleComputerIdSource, SeamComputerId) << "kept from the fixture's initialisation";
 }
@@ -138,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Versions, InitializeVersion,
                                            VersionCase{0xFF00, NPERR_INCOMPATIBLE_VERSION_ERROR}));
 
 TEST_F(EntryPoints, InitializeRefusesANullTableAndKeepsThePrevious) {
-    EXPECT_EQ(InitializeModule(nullptr, SeamComputerId), NPERR_INVALID_FUNCTABLE_ERROR);
+    EXPECT_EQ(InitializeModule(nullptr, SeamComputerId, SeamOriginPolicy), NPERR_INVALID_FUNCTABLE_ERROR);
     EXPECT_EQ(BrowserFuncs, browser.funcs());
 }
 
 TEST_F(EntryPoints, InitializeKeepsThePointerNotACopyAndIgnoresTheSize) {
     browser.funcs()->size = 0;
-    ASSERT_EQ(InitializeModule(browser.funcs(), SeamComputerId), NPERR_NO_ERROR);
+    ASSERT_EQ(InitializeModule(browser.funcs(), SeamComputerId, SeamOriginPolicy), NPERR_NO_ERROR);
     EXPECT_EQ(BrowserFuncs, browser.funcs());
 }
 
@@ -162,7 +162,7 @@ TEST_F(EntryPoints, MIMEDescriptionNamesTheTypeWithNoExtensions) {
 TEST_F(EntryPoints, NoEntryPointCallsTheBrowser) {
     NPPluginFuncs table{};
     GetPluginEntryPoints(&table);
-    InitializeModule(browser.funcs(), SeamComputerId);
+    InitializeModule(browser.funcs(), SeamComputerId, SeamOriginPolicy);
     GetMIMEDescription();
     ShutdownModule();
     EXPECT_TRUE(browser.calls.empty());

@@ -7,9 +7,10 @@ namespace vlm {
 
 PluginTest::PluginTest() {
     TheComputerIdSeam() = ComputerIdSeam();
+    ResetOriginPolicySeam();
     NPPluginFuncs pluginFuncs{};
     EXPECT_EQ(GetPluginEntryPoints(&pluginFuncs), NPERR_NO_ERROR);
-    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId), NPERR_NO_ERROR);
+    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId, SeamOriginPolicy), NPERR_NO_ERROR);
 }
 
 PluginTest::~PluginTest() {

@@ -2,7 +2,8 @@
 // for it. The module's import of malloc is pointed at a counting allocator that fails
 // the k-th call alone, or every call from the k-th on, and a page's whole use of the
 // plug-in runs for k = 1, 2, ... until a run needs no more allocations; on a user with
-// the identifier stored and on one without. Every answer must be a plain NPAPI result,
+// the identifier stored and on one without, and then under a user origin policy that
+// allows the page (the policy's reading allocates too). Every answer must be a plain NPAPI result,
 // the browser's references and buffers must balance, everything the module allocated
 // must be freed, and a stored identifier must never be written over.
 #include <windows.h>
@@ -115,6 +116,28 @@ void DeleteStoredValue() {
     RegCloseKey(key);
 }
 
+// ---- the origin policy, written without the module ----
+
+const char kPolicyKeyPath[] = "Software\\Policies\\QuorixGC\\vl_marker";
+const char kPageOrigin[] = "https://intranet.example";
+
+bool WriteUserPolicy() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kPolicyKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    static const char entries[] = "https://other.example\0https://intranet.example\0";
+    const LONG result = RegSetValueExA(key, "AllowedOrigins", 0, REG_MULTI_SZ,
+                                       reinterpret_cast<const BYTE*>(entries), sizeof entries);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+void DeleteUserPolicy() {
+    RegDeleteKeyA(HKEY_CURRENT_USER, kPolicyKeyPath);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Policies\\QuorixGC");
+}
+
 // ---- a page ----
 
 struct Plugin {
@@ -126,8 +149,10 @@ struct Plugin {
 // called itself, release, destroy. Returns "" when every answer was a plain one the
 // design allows (`identifier` for getCID; any text when it is empty), else what went
 // wrong.
-std::string VisitPage(Plugin& plugin, const std::string& identifier) {
+std::string VisitPage(Plugin& plugin, const std::string& identifier,
+                      const char* origin = kPageOrigin) {
     vlm::FakeBrowser browser;
+    browser.documentOrigin = {vlm::DocumentOriginAnswer::kText, origin};
     if (plugin.initialize(browser.funcs()) != NPERR_NO_ERROR) return "NP_Initialize failed";
     NPP_t instance{};
     char mimeType[] = "application/x-quorixgc";
@@ -169,6 +194,7 @@ std::string VisitPage(Plugin& plugin, const std::string& identifier) {
     for (NPObject* held : objects) {
         if (held != nullptr) browser.ReleaseObject(held);
     }
+    if (browser.originRequests.size() > 1) return "the origin was asked more than once";
     if (plugin.funcs.destroy(&instance, nullptr) != NPERR_NO_ERROR) return "NPP_Destroy failed";
     if (browser.LiveObjects() != 0) return "an object outlived its references";
     if (browser.LiveAllocations() != 0) return "a browser buffer was not freed";
@@ -219,9 +245,16 @@ int main(int argc, char** argv) {
     }
     identifier = stored.substr(2, 8);
 
+    DeleteUserPolicy();
     int status = 0;
     size_t runs = 0;
-    for (const bool fresh : {false, true}) {
+    for (const int pass : {0, 1, 2}) {
+        const bool fresh = pass == 1;
+        const bool underPolicy = pass == 2;
+        if (underPolicy && !WriteUserPolicy()) {
+            std::printf("FAIL: cannot write the user's origin policy\n");
+            return 1;
+        }
         for (const bool fromThenOn : {false, true}) {
             for (size_t k = 1;; ++k) {
                 if (fresh) DeleteStoredValue();
@@ -234,7 +267,9 @@ int main(int argc, char** argv) {
                 ++runs;
                 const std::string now = StoredBytes();
                 const char* how = fromThenOn ? "and every later one" : "alone";
-                const char* user = fresh ? "no identifier stored" : "identifier stored";
+                const char* user = fresh         ? "no identifier stored"
+                                   : underPolicy ? "identifier stored, policy in force"
+                                                 : "identifier stored";
                 if (!fault.empty()) {
                     std::printf("FAIL (%s, allocation %zu %s): %s\n", user, k, how, fault.c_str());
                     status = 1;
@@ -254,6 +289,15 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The policy was in force only if a page it does not allow is refused (that page
+    // stops at its refusal, so what it leaves is not counted).
+    const std::string refusedPage = VisitPage(plugin, identifier, "https://tracker.example");
+    if (refusedPage != "getCID raised") {
+        std::printf("FAIL: a page the policy does not allow was not refused: '%s'\n",
+                    refusedPage.c_str());
+        status = 1;
+    }
+    DeleteUserPolicy();
     FreeLibrary(module);
     if (status == 0) std::printf("%zu pages, every answer plain, nothing leaked or written over\n", runs);
     return status;

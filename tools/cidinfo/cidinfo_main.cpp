@@ -5,7 +5,8 @@
 // from them. The attribute texts are printed as the digest sees them, so that the
 // identifier can be checked with any MD5 tool. Then obtains the stored identifier as
 // the plug-in does (deriving and saving it on first use) and prints it, whether this
-// run saved it, and where it is stored.
+// run saved it, and where it is stored. Last, the origin policy in force, if any, and
+// each of its entries as parsed or ignored ("policy: ..." and "entry: ..." lines).
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +14,9 @@
 
 #include "identifier/derive_computer_id.h"
 #include "identifier/machine_probes.h"
+#include "policy/describe_origin_policy.h"
 #include "platform/win32/win32_machine_api.h"
+#include "platform/win32/win32_policy_registry.h"
 #include "platform/win32/win32_registry_api.h"
 #include "store/obtain_computer_id.h"
 #include "store/store_location.h"
@@ -33,6 +36,14 @@ public:
 private:
     const vlm::IdentifierText& identifier_;
 };
+
+// The policy as a page would have it read now.
+void PrintOriginPolicy() {
+    vlm::OriginPolicy policy;
+    vlm::LoadOriginPolicy(policy);
+    vlm::DescribeOriginPolicy(
+        policy, [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
+}
 
 }  // namespace
 
@@ -60,6 +71,7 @@ int main() {
         const char* keyPath = vlm::StoreKeyPath(registry.GetVersion());
         std::printf("stored: %s\nsource: %s\nhive: %s\nkey: %s\nvalue: %s\n", stored.c_str(),
                     source, vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);
+        PrintOriginPolicy();
         if (stored.empty()) {
             std::fprintf(stderr, "cidinfo: the registry did not keep the identifier in %s\\%s\\%s\n",
                          vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);
