@@ -3,9 +3,10 @@
 # the plug-in and nphost (signed when signing settings are given, see sign.sh), the
 # native messaging host vl_marker_host.exe with its two browser manifests when HOST_EXE
 # is given, the browser extension (unpacked, and zipped for a browser's store) when the
-# sources have one, the example page, the install scripts and user README with Windows
-# line ends, and SHA256SUMS. Every file gets the time SOURCE_DATE_EPOCH (default
-# 2000-01-01) and fixed permissions, so the folder is the same bytes on every build.
+# sources have one, the example page, a sample origin policy (policy-example.reg), the
+# install scripts and user README with Windows line ends, and SHA256SUMS. Every file
+# gets the time SOURCE_DATE_EPOCH (default 2000-01-01) and fixed permissions, so the
+# folder is the same bytes on every build.
 set -eu
 [ $# -eq 4 ] || [ $# -eq 5 ] ||
   { echo "usage: $0 PLUGIN_DLL NPHOST_EXE VERSION DIR [HOST_EXE]" >&2; exit 2; }
@@ -45,6 +46,9 @@ case $status in
 esac
 
 cp "$root/examples/getcid.html" "$dir/getcid.html"
+# A sample of the administrator's origin policy; it is REGEDIT4 with CRLF line ends
+# already, the form Windows' regedit reads.
+cp "$here/policy-example.reg" "$dir/policy-example.reg"
 # cmd.exe misreads labels in files with Unix line ends; Notepad of old shows one line.
 for text in install.cmd uninstall.cmd README.txt; do
   sed -e "s/@VLM_VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$here/$text" > "$dir/$text"
