@@ -20,6 +20,13 @@ import time
 HOST_NAME = "com.quorixgc.vl_marker"
 STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
 
+# A page's call, as text: "cid:<identifier>" or "rejected:<the rejection's message>".
+GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
+# What getcid.html shows: its state, status text, answering path and identifier.
+EXAMPLE_SHOWS = """[document.getElementById('status').dataset.state,
+  document.getElementById('status').textContent, document.getElementById('path').textContent,
+  document.getElementById('identifier').textContent].join('|')"""
+
 
 class Failures:
     """Collects failed checks; the test exits non-zero when any failed."""
@@ -201,3 +208,36 @@ PROBE_PAGE = """<!DOCTYPE html>
 <script>window.apiAtFirstScript = typeof window.vlMarker;</script>
 </head><body>probe</body></html>
 """
+
+
+async def check_first_answer(browser, page, failures, wine, nphost, dll):
+    """Checks that the page's API exists before its first script and that its first
+    getCID() answers the stored value (reg query), which nphost gets from the plug-in
+    too. Returns the call's text and the identifier it carried ("" if none)."""
+    failures.check("window.vlMarker exists before the page's first script",
+                   await browser.evaluate(page, "window.apiAtFirstScript") == "object")
+    first = await browser.evaluate(page, GET)
+    cid = first[4:] if isinstance(first, str) and first.startswith("cid:") else ""
+    failures.check("getCID() gives 8 lower-case hex digits",
+                   re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
+    stored = wine.stored_cid()
+    failures.check("the page's identifier is the stored value (reg query)",
+                   cid == stored, f"page {cid!r}, registry {stored!r}")
+    plugin = wine.nphost_cid(nphost, dll)
+    failures.check("the page's identifier is the plug-in's (nphost)", cid == plugin,
+                   f"page {cid!r}, nphost {plugin!r}")
+    return first, cid
+
+
+async def check_example_page(browser, url, failures, cid):
+    """Checks that getcid.html, once it has looked, shows the identifier and names the
+    extension as the path that answered."""
+    page = await browser.open_page(url)
+    shown = None
+    for _ in range(200):
+        shown = await browser.evaluate(page, EXAMPLE_SHOWS)
+        if isinstance(shown, str) and not shown.startswith("checking"):
+            break
+        await asyncio.sleep(0.05)
+    failures.check("the example page shows the identifier and that the extension answered",
+                   shown == f"present|extension installed|extension|{cid}", repr(shown))

@@ -7,14 +7,13 @@ page's real origin whatever the page posts; an unknown method, a host that exits
 unregistered host reject with clear texts; the example page shows the identifier and names the
 extension as the path that answered."""
 
-import asyncio
 import os
-import re
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (HOST_NAME, PROBE_PAGE, Failures, HostRegistration, Wine,
-                             fresh_dir, run_bounded, serve_pages)
+from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+                             check_example_page, check_first_answer, fresh_dir,
+                             run_bounded, serve_pages)
 from chromium_cdp import Chromium
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example = sys.argv[1:11]
@@ -26,7 +25,6 @@ with open(example, encoding="utf-8") as f:
 page_url = f"http://127.0.0.1:{port}/probe.html"
 page_origin = f"http://127.0.0.1:{port}"
 
-GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
 # A request the page writes itself, as the bridge's own script would, claiming another
 # origin and an unknown method; resolves with the bridge's answer to it.
 FORGED = """new Promise(resolve => {
@@ -38,9 +36,6 @@ FORGED = """new Promise(resolve => {
     id: 424242, method: 'getcid', origin: 'https://forged.example'}), '*');
 })"""
 
-EXAMPLE_SHOWS = """[document.getElementById('status').dataset.state,
-  document.getElementById('status').textContent, document.getElementById('path').textContent,
-  document.getElementById('identifier').textContent].join('|')"""
 
 
 async def with_host(registration):
@@ -49,19 +44,7 @@ async def with_host(registration):
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
-        failures.check("window.vlMarker exists before the page's first script",
-                       await browser.evaluate(page, "window.apiAtFirstScript") == "object")
-
-        first = await browser.evaluate(page, GET)
-        cid = first[4:] if isinstance(first, str) and first.startswith("cid:") else ""
-        failures.check("getCID() gives 8 lower-case hex digits",
-                       re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
-        stored = wine.stored_cid()
-        failures.check("the page's identifier is the stored value (reg query)",
-                       cid == stored, f"page {cid!r}, registry {stored!r}")
-        plugin = wine.nphost_cid(nphost, dll)
-        failures.check("the page's identifier is the plug-in's (nphost)", cid == plugin,
-                       f"page {cid!r}, nphost {plugin!r}")
+        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
         starts = registration.start_count()
         failures.check("the first call started the host once", starts == 1, f"{starts} starts")
         failures.check("Chromium started the host with the extension's origin",
@@ -89,15 +72,7 @@ async def with_host(registration):
         failures.check("all calls were served by the first host process",
                        registration.start_count() == 1, f"{registration.start_count()} starts")
 
-        example_page = await browser.open_page(f"http://127.0.0.1:{port}/getcid.html")
-        shown = None
-        for _ in range(200):
-            shown = await browser.evaluate(example_page, EXAMPLE_SHOWS)
-            if isinstance(shown, str) and not shown.startswith("checking"):
-                break
-            await asyncio.sleep(0.05)
-        failures.check("the example page shows the identifier and that the extension answered",
-                       shown == f"present|extension installed|extension|{cid}", repr(shown))
+        await check_example_page(browser, f"http://127.0.0.1:{port}/getcid.html", failures, cid)
     finally:
         await browser.close()
 

@@ -12,8 +12,8 @@ import signal
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (PROBE_PAGE, STORE_KEY, Failures, HostRegistration, Wine,
-                             fresh_dir, run_bounded, serve_pages)
+from browser_harness import (GET, PROBE_PAGE, STORE_KEY, Failures, HostRegistration,
+                             Wine, fresh_dir, run_bounded, serve_pages)
 from chromium_cdp import Chromium
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, work = sys.argv[1:8]
@@ -26,7 +26,6 @@ refused_origin = f"http://localhost:{port}"
 MACHINE_POLICY = r"HKLM\Software\Policies\QuorixGC"
 USER_POLICY = r"HKCU\Software\Policies\QuorixGC"
 
-GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
 
 
 def remove_policies():

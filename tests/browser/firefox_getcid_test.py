@@ -6,13 +6,12 @@ query) and to the plug-in's answer through nphost, and names its real origin; th
 extension as the path that answered. With the host unregistered, the page gets a
 rejection naming the cause (Firefox reports it on the port, not in lastError)."""
 
-import asyncio
 import os
-import re
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (PROBE_PAGE, Failures, HostRegistration, Wine, fresh_dir,
+from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+                             check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
 from firefox_bidi import Firefox
 
@@ -25,10 +24,6 @@ with open(example, encoding="utf-8") as f:
     port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read()})
 page_url = f"http://127.0.0.1:{port}/probe.html"
 
-EXAMPLE_SHOWS = """[document.getElementById('status').dataset.state,
-  document.getElementById('status').textContent, document.getElementById('path').textContent,
-  document.getElementById('identifier').textContent].join('|')"""
-GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
 
 
 async def check_getcid(registration):
@@ -37,18 +32,7 @@ async def check_getcid(registration):
         await browser.connect()
         await browser.install_temporary(extension)
         page = await browser.open_page(page_url)
-        failures.check("window.vlMarker exists before the page's first script",
-                       await browser.evaluate(page, "window.apiAtFirstScript") == "object")
-        first = await browser.evaluate(page, GET)
-        cid = first[4:] if isinstance(first, str) and first.startswith("cid:") else ""
-        failures.check("getCID() gives 8 lower-case hex digits",
-                       re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
-        stored = wine.stored_cid()
-        failures.check("the page's identifier is the stored value (reg query)",
-                       cid == stored, f"page {cid!r}, registry {stored!r}")
-        plugin = wine.nphost_cid(nphost, dll)
-        failures.check("the page's identifier is the plug-in's (nphost)", cid == plugin,
-                       f"page {cid!r}, nphost {plugin!r}")
+        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
         second = await browser.evaluate(page, GET)
         failures.check("a second call is served by the same host process",
                        second == first and registration.start_count() == 1,
@@ -59,15 +43,7 @@ async def check_getcid(registration):
                        len(sent) == 2 and origins == {f"http://127.0.0.1:{port}"},
                        f"requests sent: {sent}")
 
-        example_page = await browser.open_page(f"http://127.0.0.1:{port}/getcid.html")
-        shown = None
-        for _ in range(200):
-            shown = await browser.evaluate(example_page, EXAMPLE_SHOWS)
-            if isinstance(shown, str) and not shown.startswith("checking"):
-                break
-            await asyncio.sleep(0.05)
-        failures.check("the example page shows the identifier and that the extension answered",
-                       shown == f"present|extension installed|extension|{cid}", repr(shown))
+        await check_example_page(browser, f"http://127.0.0.1:{port}/getcid.html", failures, cid)
     finally:
         await browser.close()
 
