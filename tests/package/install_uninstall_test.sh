@@ -1,14 +1,20 @@
 #!/bin/sh
-# install_uninstall_test.sh SOURCE_DIR PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: stages the
-# release folder, then runs its install.cmd and uninstall.cmd under Wine (wine cmd /c)
-# in a prefix of its own and inspects the result with wine reg query: what install
-# registers, that a loader following the Mozilla rules finds the installed file and
+# install_uninstall_test.sh SOURCE_DIR win32|win64 PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR:
+# stages the release folder of that build, then runs its install.cmd and uninstall.cmd
+# under Wine (cmd /c; the 64-bit cmd for win64, as a 64-bit Windows runs a script) in a
+# prefix of its own and inspects the result with wine reg query in the registry view a
+# browser of that build reads: what install registers, that a loader following the Mozilla rules finds the installed file and
 # that nphost gets the identifier through it, that the host (when built) answers
 # through each browser's registered manifest, that names and paths with & ( ) are
 # printed as they are, and that uninstall removes exactly what install added and never
 # the stored identifier.
 set -eu
-root=$1 dll=$2 nphost=$3 host=$4 work=$5
+root=$1 platform=$2 dll=$3 nphost=$4 host=$5 work=$6
+case "$platform" in
+  win32) cmd=cmd view=/reg:32 ;;
+  win64) cmd='--64 cmd' view=/reg:64 ;;
+  *) echo "unknown platform $platform" >&2; exit 2 ;;
+esac
 [ "$host" = - ] && host=
 prefix="$work/wineprefix"
 rm -rf "$work"
@@ -30,7 +36,8 @@ in_dir() {
   tr -d '\r' < "$work/output.txt"
   return $status
 }
-run_cmd() { dir=$1; shift; in_dir "$dir" cmd /c "$@"; }
+# shellcheck disable=SC2086
+run_cmd() { dir=$1; shift; in_dir "$dir" $cmd /c "$@"; }
 unix_path() { w winepath -u "$1" 2>/dev/null; }
 
 plugins_key='HKCU\Software\MozillaPlugins'
@@ -46,24 +53,24 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 host_name=com.quorixgc.vl_marker
 host_browsers='Google\Chrome Microsoft\Edge Chromium Mozilla'
 snapshot() {
-  w reg query "$plugins_key" /s 2>&1 | tr -d '\r'
+  w reg query "$plugins_key" /s $view 2>&1 | tr -d '\r'
   for key in 'HKCU\Software\Google' 'HKCU\Software\Microsoft\Edge' 'HKCU\Software\Chromium' \
              'HKCU\Software\Mozilla'; do
-    w reg query "$key" /s 2>&1 | tr -d '\r'
+    w reg query "$key" /s $view 2>&1 | tr -d '\r'
   done
   for key in 'HKCU\Software\QuorixIE' 'HKCU\Software\AppDataLow\Software\QuorixIE'; do
-    w reg query "$key" /v cid 2>&1 | tr -d '\r'
+    w reg query "$key" /v cid $view 2>&1 | tr -d '\r'
   done
   (cd "$appdata" && find . | LC_ALL=C sort)
 }
 
 # value NAME [KEY]: the data of a REG_SZ value as wine reg query shows it.
 value() {
-  w reg query "${2:-$plugin_key}" /v "$1" 2>/dev/null | tr -d '\r' |
+  w reg query "${2:-$plugin_key}" /v "$1" $view 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$1 *REG_SZ *//p"
 }
 default_value() {
-  w reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+  w reg query "$1" /ve $view 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
 }
 
 # check_host DIR_WIN: each browser's registration names the manifest for it in DIR_WIN,
@@ -85,7 +92,7 @@ check_host() {
 # What a Mozilla-family browser loads, over every MozillaPlugins entry of the user.
 . "$root/tests/package/mozilla_lookup.sh"
 mozilla_finds() {
-  w reg query "$plugins_key" 2>/dev/null | tr -d '\r' | grep '^HKEY_CURRENT_USER.*MozillaPlugins\\' |
+  w reg query "$plugins_key" $view 2>/dev/null | tr -d '\r' | grep '^HKEY_CURRENT_USER.*MozillaPlugins\\' |
   while IFS= read -r key; do
     mozilla_plugin_files "$(value Path "$key")"
   done
@@ -101,8 +108,8 @@ expect_same_state() {
 }
 
 # Stored identifiers of an earlier use, on both key paths; they must outlive uninstall.
-w reg add 'HKCU\Software\QuorixIE' /v cid /d 0badc0de /f >/dev/null 2>&1
-w reg add 'HKCU\Software\AppDataLow\Software\QuorixIE' /v cid /d 0badc0de /f >/dev/null 2>&1
+w reg add 'HKCU\Software\QuorixIE' /v cid /d 0badc0de /f $view >/dev/null 2>&1
+w reg add 'HKCU\Software\AppDataLow\Software\QuorixIE' /v cid /d 0badc0de /f $view >/dev/null 2>&1
 
 echo "== a profile that has no plug-in registered yet"
 before=$(snapshot)
@@ -130,7 +137,7 @@ out=$(run_cmd "$work/release" uninstall.cmd /quiet) || fail "uninstall when not 
 expect_same_state "$before" "uninstall when not installed"
 
 echo "== a profile with another plug-in and files of the vendor's"
-w reg add "$plugins_key\\@other.example/plugin" /v Path /d 'C:\Other\npother.dll' /f >/dev/null 2>&1
+w reg add "$plugins_key\\@other.example/plugin" /v Path /d 'C:\Other\npother.dll' /f $view >/dev/null 2>&1
 mkdir -p "$appdata/QuorixGC"
 echo kept > "$appdata/QuorixGC/notes.txt"
 before=$(snapshot)
@@ -173,5 +180,5 @@ out=$(run_cmd "$work/release" odd.cmd uninstall.cmd) || fail "uninstall with an 
 rm "$work/release/odd.cmd"
 expect_same_state "$before" "odd profile path"
 
-echo "install/uninstall checks: $failures failed"
+echo "$platform install/uninstall checks: $failures failed"
 [ "$failures" = 0 ]

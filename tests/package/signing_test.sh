@@ -1,11 +1,13 @@
 #!/bin/sh
-# signing_test.sh SOURCE_DIR PLUGIN_DLL NPHOST_EXE WORKDIR: stages the release signed
-# with a throwaway self-signed certificate made here (its key behind a password), and
-# checks the signatures with osslsigncode verify, the checksums, that signing changes
-# nothing but the signature, that it is reproducible, that bad settings fail clearly,
-# and that the password shows up nowhere; and the same for a Windows Installer package.
+# signing_test.sh SOURCE_DIR PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: stages the release
+# signed with a throwaway self-signed certificate made here (its key behind a password),
+# and checks the signatures with osslsigncode verify, the checksums, that signing
+# changes nothing but the signature, that it is reproducible, that bad settings fail
+# clearly, and that the password shows up nowhere; and the same for the per-user
+# Windows Installer package, which Wine's msiexec then installs and removes for real.
 set -eu
-root=$1 dll=$2 nphost=$3 work=$4
+root=$1 dll=$2 nphost=$3 host=$4 work=$5
+[ "$host" = - ] && host=
 rm -rf "$work"
 mkdir -p "$work/keys"
 unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS VLM_SIGN_PASSWORD_FILE \
@@ -28,7 +30,8 @@ stage() {
   name=$1
   shift
   status=0
-  env "$@" "$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/$name" \
+  # shellcheck disable=SC2086
+  env "$@" "$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/$name" $host \
     > "$work/$name.log" 2>&1 || status=$?
   return $status
 }
@@ -54,7 +57,7 @@ stage unsigned || fail "unsigned staging: $(cat "$work/unsigned.log")"
 verify "$work/unsigned/vl_marker.dll" && fail "an unsigned plug-in verifies"
 
 stage signed VLM_SIGN_SETTINGS="$keys/settings" || fail "signing from a settings file: $(cat "$work/signed.log")"
-for file in vl_marker.dll nphost.exe; do
+for file in vl_marker.dll nphost.exe ${host:+vl_marker_host.exe}; do
   verify "$work/signed/$file" || { fail "$file: osslsigncode verify"; cat "$work/signed/$file.verify"; }
   grep -q 'CN=vl_marker test signer' "$work/signed/$file.verify" || fail "$file: signer not shown"
   rm -f "$work/signed/$file.verify"
@@ -80,6 +83,43 @@ else
   fail "package: osslsigncode verify"; cat "$work/signed-1.msi.verify"
 fi
 cmp -s "$work/signed-1.msi" "$work/signed-2.msi" || fail "two signings of a package at one SOURCE_DATE_EPOCH differ"
+
+# The signed package as a user gets it: Wine's msiexec installs it silently, puts the
+# signed files and their registrations in place, and removes them again.
+echo "== the signed package installed and removed by Wine's msiexec"
+prefix="$work/wineprefix"
+"$root/cmake/wine-prefix.sh" create "$prefix"
+# A prefix takes over a gigabyte: it goes when the test ends.
+trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
+w() { "$root/cmake/wine-run.sh" "$prefix" "$@"; }
+default_value() {
+  w reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'
+}
+plugin_path() {
+  w reg query 'HKCU\Software\MozillaPlugins\@quorixgc/vl_marker' /v Path 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Path *REG_SZ *//p'
+}
+installed_win="$(w cmd /c 'echo %APPDATA%' | tr -d '\r')\\QuorixGC\\vl_marker"
+installed=$(w winepath -u "$installed_win" 2>/dev/null)
+host_key='HKCU\Software\Google\Chrome\NativeMessagingHosts\com.quorixgc.vl_marker'
+msi_win=$(w winepath -w "$work/signed-1.msi" 2>/dev/null | tr -d '\r')
+w msiexec /i "$msi_win" /qn > "$work/msiexec-install.log" 2>&1 ||
+  fail "msiexec /i of the signed package: exit status $?: $(cat "$work/msiexec-install.log")"
+[ "$(plugin_path)" = "$installed_win\\npvl_marker.dll" ] ||
+  fail "the signed package registered the plug-in Path '$(plugin_path)'"
+cmp -s "$installed/npvl_marker.dll" "$work/signed/vl_marker.dll" ||
+  fail "the installed plug-in is not the signed vl_marker.dll"
+if [ -n "$host" ]; then
+  cmp -s "$installed/vl_marker_host.exe" "$work/signed/vl_marker_host.exe" ||
+    fail "the installed host is not the signed vl_marker_host.exe"
+  [ "$(default_value "$host_key")" = "$installed_win\\com.quorixgc.vl_marker.chromium.json" ] ||
+    fail "the signed package registered the host as '$(default_value "$host_key")'"
+fi
+w msiexec /x "$msi_win" /qn > "$work/msiexec-remove.log" 2>&1 ||
+  fail "msiexec /x of the signed package: exit status $?: $(cat "$work/msiexec-remove.log")"
+[ -z "$(plugin_path)" ] || fail "the plug-in registration outlived msiexec /x"
+[ -z "$(default_value "$host_key")" ] || fail "the host registration outlived msiexec /x"
+[ ! -e "$installed" ] || fail "$installed_win outlived msiexec /x"
 
 if stage half VLM_SIGN_CERT="$keys/cert.pem"; then fail "a certificate without a key was accepted"; fi
 grep -q 'VLM_SIGN_KEY' "$work/half.log" || fail "no clear message for a missing key: $(cat "$work/half.log")"
