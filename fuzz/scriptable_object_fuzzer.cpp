@@ -2,15 +2,21 @@
 // asked for and let go, and invoke, invokeDefault, getProperty, hasMethod and
 // hasProperty called with fuzzer-chosen identifiers (string and integer) and argument
 // lists, while the browser's memalloc, createobject and utf8fromidentifier fail when
-// the fuzzer says and the identifier source gives any text or runs out of memory.
+// the fuzzer says and the identifier source gives any text or runs out of memory; all
+// under an origin policy the fuzzer chooses (none, one allowing the origin the browser
+// reports, one refusing it) with the browser telling the origin or failing to (an
+// error, a null, an empty or a "null" text).
 //
-// Checks every answer against the plain result it must be, and that references and
+// Checks every answer against the plain result it must be, that a refused page's
+// getCID never reaches the identifier source and raises exactly "Origin not allowed",
+// that the browser is asked for no origin without a policy, and that references and
 // browser buffers balance: at the end nothing is alive, nothing was freed twice, and
 // every object created was deallocated exactly once.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "platform/fakes/fake_browser.h"
 #include "plugin/module_entry_points.h"
 #include "store/obtain_computer_id.h"
+#include "tests/policy/fake_policy_registry.h"
 
 namespace vlm {
 namespace {
@@ -26,11 +33,24 @@ namespace {
 struct IdentifierSource {
     std::string text;
     bool outOfMemory = false;
+    int calls = 0;
 } source;
+
+const char kPageOrigin[] = "https://intranet.example.com";
+
+enum class PolicyChoice : uint8_t { kNone, kAllowsPage, kRefusesPage };
+
+// The machine policy the module reads for each page, kept in a fake registry.
+testing::FakePolicyRegistry policyRegistry;
+
+PolicyLoad FuzzedOriginPolicy(OriginPolicy& out) {
+    return LoadOriginPolicy(policyRegistry, out);
+}
 
 // The module's computer-id source: the fuzzer's text, or its running out of memory.
 ComputerIdResult FuzzedComputerId() {
     ComputerIdResult result;
+    ++source.calls;
     if (source.outOfMemory) {
         result.outOfMemory = true;
         return result;
@@ -70,7 +90,10 @@ public:
         plugin.size = sizeof plugin;
         Check(GetPluginEntryPoints(&plugin) == NPERR_NO_ERROR, "NP_GetEntryPoints failed");
         plugin_ = plugin;
-        Check(InitializeModule(browser_.funcs(), FuzzedComputerId, nullptr) == NPERR_NO_ERROR, "NP_Initialize failed");
+        ChoosePolicy();
+        Check(InitializeModule(browser_.funcs(), FuzzedComputerId, FuzzedOriginPolicy) ==
+                  NPERR_NO_ERROR,
+              "NP_Initialize failed");
     }
 
     void Run() {
@@ -93,6 +116,56 @@ public:
     }
 
 private:
+    // What the module decided about one scriptable object's page, as far as it may keep it.
+    enum class Verdict : uint8_t { kUndecided, kAllowed, kRefused };
+    struct ObjectState {
+        NPP instance = nullptr;  // null once that instance is destroyed
+        Verdict verdict = Verdict::kUndecided;
+    };
+
+    void ChoosePolicy() {
+        static const char* const kRefusingEntries[] = {"https://other.example.com",
+                                                       "http://intranet.example.com",
+                                                       "https://*.intranet.example.com", "junk"};
+        const uint8_t choice = input_.Byte();
+        policy_ = static_cast<PolicyChoice>(choice % 3);
+        policyRegistry = testing::FakePolicyRegistry();
+        if (policy_ == PolicyChoice::kAllowsPage) {
+            const char* entry = (choice & 8) != 0 ? "https://*.example.com" : kPageOrigin;
+            policyRegistry.machine.Put(policy_registry::kRegMultiSz,
+                                       testing::MultiString({"junk", entry}));
+        } else if (policy_ == PolicyChoice::kRefusesPage) {
+            policyRegistry.machine.Put(policy_registry::kRegMultiSz,
+                                       testing::MultiString({input_.Pick(kRefusingEntries)}));
+        }
+        static const char* const kOriginTexts[] = {kPageOrigin, "", "null"};
+        DocumentOriginAnswer& answer = browser_.documentOrigin;
+        switch (input_.Byte() % 5) {
+            case 0: answer.kind = DocumentOriginAnswer::kError; break;
+            case 1: answer.kind = DocumentOriginAnswer::kNullText; break;
+            default:
+                answer.kind = DocumentOriginAnswer::kText;
+                answer.text = input_.Pick(kOriginTexts);
+                break;
+        }
+        // Only the page's own origin, told in full, may pass a policy that allows it.
+        browserTellsPageOrigin_ = answer.kind == DocumentOriginAnswer::kText &&
+                                  answer.text == kPageOrigin;
+    }
+
+    // What getCID must do for `state`'s page now, updating what the module keeps.
+    Verdict ExpectedVerdict(ObjectState& state) const {
+        if (policy_ == PolicyChoice::kNone) return Verdict::kAllowed;
+        if (state.verdict != Verdict::kUndecided) return state.verdict;
+        if (state.instance == nullptr) return state.verdict = Verdict::kRefused;
+        const bool told = browser_.documentOrigin.kind == DocumentOriginAnswer::kText;
+        if (!told) return Verdict::kRefused;  // the browser is asked again next time
+        state.verdict = policy_ == PolicyChoice::kAllowsPage && browserTellsPageOrigin_
+                            ? Verdict::kAllowed
+                            : Verdict::kRefused;
+        return state.verdict;
+    }
+
     void ChooseHostFailures() {
         const uint8_t failures = input_.Byte();
         memAllocFails_ = (failures & 1) != 0;
@@ -135,6 +208,9 @@ private:
         Check(plugin_.destroy(instances_[index].get(), nullptr) == NPERR_NO_ERROR,
               "NPP_Destroy failed");
         Check(instances_[index]->pdata == nullptr, "NPP_Destroy left its record");
+        for (auto& [object, state] : objects_) {
+            if (state.instance == instances_[index].get()) state.instance = nullptr;
+        }
         instances_.erase(instances_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
@@ -148,6 +224,7 @@ private:
               "NPP_GetValue refused the scriptable object");
         created_ += browser_.LiveObjects() - liveBefore;
         if (object == nullptr) return;
+        if (browser_.LiveObjects() > liveBefore) objects_[object] = ObjectState{instance};
         Check(object->referenceCount >= 2, "the object was handed out without a reference");
         held_.push_back(object);
     }
@@ -188,6 +265,7 @@ private:
         source.outOfMemory = input_.Bit();
         NPVariant result = Sentinel();
         const size_t exceptionsBefore = browser_.exceptions.size();
+        const int callsBefore = source.calls;
 
         const bool answered = object->_class->invoke(
             object, identifier, arguments.empty() ? nullptr : arguments.data(),
@@ -204,6 +282,14 @@ private:
             Check(exceptions == 1 && browser_.exceptions.back().object == object &&
                       browser_.exceptions.back().message == "Unknown method",
                   "an unknown method did not raise \"Unknown method\" on the object");
+            return;
+        }
+        if (ExpectedVerdict(objects_[object]) == Verdict::kRefused) {
+            Check(!answered && IsSentinel(result), "a refused page's getCID answered");
+            Check(source.calls == callsBefore, "a refused page's getCID reached the identifier source");
+            Check(exceptions == 1 && browser_.exceptions.back().object == object &&
+                      browser_.exceptions.back().message == "Origin not allowed",
+                  "a refused page's getCID did not raise \"Origin not allowed\" on the object");
             return;
         }
         Check(exceptions == 0, "getCID raised an exception");
@@ -280,6 +366,8 @@ private:
         Check(browser_.violations.empty(), "the plug-in broke NPAPI's ownership rules");
         Check(browser_.deallocations() == created_,
               "an object was not deallocated exactly once");
+        Check(policy_ != PolicyChoice::kNone || browser_.originRequests.empty(),
+              "the browser was asked for the origin with no policy");
     }
 
     fuzz::FuzzInput& input_;
@@ -288,6 +376,9 @@ private:
     std::vector<std::unique_ptr<NPP_t>> instances_;
     std::vector<NPObject*> held_;
     size_t created_ = 0;
+    std::map<NPObject*, ObjectState> objects_;
+    PolicyChoice policy_ = PolicyChoice::kNone;
+    bool browserTellsPageOrigin_ = false;
     bool memAllocFails_ = false;
     bool utf8Fails_ = false;
 };

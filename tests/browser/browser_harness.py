@@ -4,6 +4,7 @@ sent, the Windows registry and nphost as oracles, and browser processes that are
 killed at exit."""
 
 import asyncio
+import atexit
 import http.server
 import json
 import os
@@ -241,3 +242,87 @@ async def check_example_page(browser, url, failures, cid):
         await asyncio.sleep(0.05)
     failures.check("the example page shows the identifier and that the extension answered",
                    shown == f"present|extension installed|extension|{cid}", repr(shown))
+
+
+MACHINE_POLICY = r"HKLM\Software\Policies\QuorixGC"
+USER_POLICY = r"HKCU\Software\Policies\QuorixGC"
+
+
+class MachinePolicy:
+    """A machine origin policy allowing one origin, written with `wine reg add` over a
+    missing store key; both policy keys are removed at exit, whatever the outcome."""
+
+    def __init__(self, wine, failures, allowed_origin):
+        self.wine = wine
+        atexit.register(self.remove)
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+        self.remove()
+        status, _ = wine.run("reg", "add", MACHINE_POLICY + r"\vl_marker", "/v",
+                             "AllowedOrigins", "/t", "REG_MULTI_SZ", "/d", allowed_origin, "/f")
+        failures.check("the machine policy was written", status == 0)
+        wine.run("reg", "delete", STORE_KEY, "/f")
+        failures.check("the store key is missing before the first page",
+                       not store_key_exists(wine))
+
+    def remove(self):
+        for key in (MACHINE_POLICY, USER_POLICY):
+            self.wine.run("reg", "delete", key, "/f")
+
+
+def store_key_exists(wine):
+    status, _ = wine.run("reg", "query", STORE_KEY)
+    return status == 0
+
+
+async def check_under_policy(browser, failures, wine, registration, allowed_origin,
+                             refused_origin):
+    """Checks that the probe page from `refused_origin` is rejected with "Origin not
+    allowed" and stores nothing, that from `allowed_origin` it gets the stored
+    identifier, and that the host heard both origins on one connection."""
+    refused_page = await browser.open_page(f"{refused_origin}/probe.html")
+    refused = await browser.evaluate(refused_page, GET)
+    failures.check("a page of an origin the policy does not allow is rejected",
+                   refused == "rejected:Origin not allowed", repr(refused))
+    failures.check("the refused request stored nothing: the store key is still missing",
+                   not store_key_exists(wine))
+
+    allowed_page = await browser.open_page(f"{allowed_origin}/probe.html")
+    allowed = await browser.evaluate(allowed_page, GET)
+    cid = allowed[4:] if isinstance(allowed, str) and allowed.startswith("cid:") else ""
+    failures.check("the same page from the allowed origin gets the identifier",
+                   re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(allowed))
+    failures.check("and it is the stored value (reg query)", cid == wine.stored_cid(),
+                   f"page {cid!r}, registry {wine.stored_cid()!r}")
+
+    sent = registration.sent_requests(at_least=2)
+    failures.check("the host heard each page's origin as the browser gave it",
+                   [request.get("origin") for request in sent] ==
+                   [refused_origin, allowed_origin], f"requests sent: {sent}")
+    failures.check("one host connection served both pages",
+                   registration.start_count() == 1, f"{registration.start_count()} starts")
+
+
+def run_policy_test(what, start_browser, manifest_dir, argv):
+    """The whole origin policy test for one browser: `argv` is HOST_MANIFEST WINE_RUN
+    PREFIX HOST_EXE WORK; `start_browser(work)` starts and connects the browser, with the
+    extension loaded, and `manifest_dir(work)` is where it looks for the host."""
+    host_manifest, wine_run, prefix, host_exe, work = argv
+    failures = Failures()
+    wine = Wine(wine_run, prefix)
+    work = fresh_dir(work)
+    port = serve_pages({"/probe.html": PROBE_PAGE})
+    allowed_origin = f"http://127.0.0.1:{port}"
+
+    async def under_policy(registration):
+        browser = await start_browser(work)
+        try:
+            await check_under_policy(browser, failures, wine, registration, allowed_origin,
+                                     f"http://localhost:{port}")
+        finally:
+            await browser.close()
+
+    MachinePolicy(wine, failures, allowed_origin)
+    registration = HostRegistration(work, host_manifest, manifest_dir(work), wine_run,
+                                    prefix, host_exe)
+    run_bounded(under_policy(registration), 180, f"{what} under an origin policy")
+    failures.exit()

@@ -9,13 +9,16 @@ cmake_minimum_required(VERSION 3.25)
 
 # RULE           FOLDER      ARGUMENTS
 #   only-itself:   its files include only its own headers and the standard library
-#   only-through:  the layer of the named header is reached through that header alone
+#   only-through:  each layer of the named headers is reached through its named headers
+#                  alone (a layer may name several)
 #   none-of:       its files include nothing of the named folders
 set(rules
   "only-itself   identifier"
   "only-itself   store"
   "only-itself   policy"
   "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h"
+  "only-through  native_host store/obtain_computer_id.h
+                             policy/origin_policy.h policy/describe_origin_policy.h"
   "none-of       host        identifier store plugin platform policy native_host"
 )
 
@@ -87,7 +90,7 @@ foreach(file IN LISTS sources)
       set(project_header TRUE)
     endif()
     foreach(rule IN LISTS rules)
-      string(REGEX REPLACE " +" ";" rule "${rule}")
+      string(REGEX REPLACE "[ \n]+" ";" rule "${rule}")
       list(POP_FRONT rule kind folder)
       if(NOT layer STREQUAL folder)
         continue()
@@ -99,14 +102,17 @@ foreach(file IN LISTS sources)
           report(${file} ${number} "${shown}" "${folder}/ includes only the standard library")
         endif()
       elseif(kind STREQUAL "only-through")
+        set(through "")
         foreach(header IN LISTS rule)
-          string(REGEX MATCH "^[^/]+" through_layer ${header})
-          if(project_header AND included_layer STREQUAL through_layer
-             AND NOT include STREQUAL header)
-            report(${file} ${number} "${shown}"
-                   "${folder}/ reaches ${through_layer}/ only through ${header}")
+          if(header MATCHES "^${included_layer}/")
+            list(APPEND through ${header})
           endif()
         endforeach()
+        if(project_header AND through AND NOT include IN_LIST through)
+          list(JOIN through ", " named)
+          report(${file} ${number} "${shown}"
+                 "${folder}/ reaches ${included_layer}/ only through ${named}")
+        endif()
       elseif(kind STREQUAL "none-of")
         if(project_header AND included_layer IN_LIST rule)
           report(${file} ${number} "${shown}" "${folder}/ knows nothing of ${included_layer}/")
