@@ -1,7 +1,8 @@
 #pragma once
-// The two policy keys held in memory, keeping the Win32 contract of the calls the policy
-// reading makes (sizes, types, ERROR_MORE_DATA, one handle per open), with failures a
-// test can inject, and counting handles so that a test sees every key closed.
+// The two policy keys held in memory. The calls the policy reading makes answer as
+// Windows' do: a size query reports the value's size and type, a buffer too small gets
+// ERROR_MORE_DATA, and every open gives a handle of its own. Tests can inject failures,
+// and the handles are counted so that a test sees every key closed.
 
 #include <cstdint>
 #include <cstring>
