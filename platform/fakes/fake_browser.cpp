@@ -161,6 +161,18 @@ bool FakeBrowser::InvokeMethod(NPObject* object, const std::string& method,
     return object->_class->invoke(object, StringIdentifier(method), args, argCount, result);
 }
 
+bool FakeBrowser::InvokeForString(NPObject* object, const std::string& method,
+                                  std::string* text) {
+    NPVariant result{};
+    if (!InvokeMethod(object, method, nullptr, 0, &result)) return false;
+    const bool isString = result.type == NPVariantType_String;
+    if (isString) {
+        text->assign(result.value.stringValue.UTF8Characters, result.value.stringValue.UTF8Length);
+    }
+    ReleaseVariantValue(&result);
+    return isString;
+}
+
 void FakeBrowser::ReleaseVariantValue(NPVariant* variant) {
     if (variant->type == NPVariantType_String) {
         Free(const_cast<NPUTF8*>(variant->value.stringValue.UTF8Characters));

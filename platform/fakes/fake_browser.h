@@ -105,6 +105,9 @@ public:
     // identifier and calls the object's invoke.
     bool InvokeMethod(NPObject* object, const std::string& method, const NPVariant* args,
                       uint32_t argCount, NPVariant* result);
+    // InvokeMethod with no arguments, for a method that answers a string: true with its
+    // text in `text` when it did; the result is released either way.
+    bool InvokeForString(NPObject* object, const std::string& method, std::string* text);
     // Frees what a variant owns, as NPN_ReleaseVariantValue does, and makes it void.
     void ReleaseVariantValue(NPVariant* variant);
     // Drops one reference, as the browser does when a script lets go of an object.

@@ -67,7 +67,7 @@ Function Export(HMODULE module, const char* name) {
 
 // Frees the module and tells whether it is gone from the process: no module holds the
 // address of its export any more.
-bool FreeAndCheckUnmapped(HMODULE module, const char*) {
+bool FreeAndCheckUnmapped(HMODULE module) {
     const auto inside = reinterpret_cast<LPCSTR>(GetProcAddress(module, "NP_GetMIMEDescription"));
     FreeLibrary(module);
     HMODULE holder = nullptr;
@@ -83,7 +83,7 @@ bool ProbeLoad(const char* path) {
     if (module == nullptr) return false;
     auto describe = Export<const char* (*)()>(module, "NP_GetMIMEDescription");
     const bool described = describe != nullptr && describe() != nullptr;
-    return FreeAndCheckUnmapped(module, path) && described;
+    return FreeAndCheckUnmapped(module) && described;
 }
 
 // A browser's whole cycle for one page that calls getCID once; the answer, or "".
@@ -108,13 +108,7 @@ std::string BrowserCycle(const char* path, bool* unmapped) {
             NPObject* object = nullptr;
             plugin.getvalue(&instance, NPPVpluginScriptableNPObject, &object);
             if (object != nullptr) {
-                NPVariant result{};
-                if (browser.InvokeMethod(object, "getCID", nullptr, 0, &result) &&
-                    result.type == NPVariantType_String) {
-                    answer.assign(result.value.stringValue.UTF8Characters,
-                                  result.value.stringValue.UTF8Length);
-                    browser.ReleaseVariantValue(&result);
-                }
+                browser.InvokeForString(object, "getCID", &answer);
                 browser.ReleaseObject(object);
             }
             plugin.destroy(&instance, nullptr);
@@ -125,7 +119,7 @@ std::string BrowserCycle(const char* path, bool* unmapped) {
             answer = "(browser left unbalanced)";
         }
     }
-    *unmapped = FreeAndCheckUnmapped(module, path);
+    *unmapped = FreeAndCheckUnmapped(module);
     return answer;
 }
 

@@ -250,15 +250,7 @@ std::string BrowseOnePage(FakeBrowser& browser) {
               NPERR_NO_ERROR);
     std::string answer = "(no object)";
     if (object != nullptr) {
-        NPVariant result{};
-        if (browser.InvokeMethod(object, "getCID", nullptr, 0, &result) &&
-            result.type == NPVariantType_String) {
-            answer.assign(result.value.stringValue.UTF8Characters,
-                          result.value.stringValue.UTF8Length);
-            browser.ReleaseVariantValue(&result);
-        } else {
-            answer = "(getCID failed)";
-        }
+        if (!browser.InvokeForString(object, "getCID", &answer)) answer = "(getCID failed)";
         browser.ReleaseObject(object);
     }
     EXPECT_EQ(plugin.destroy(&instance, nullptr), NPERR_NO_ERROR);
