@@ -11,7 +11,6 @@ printed as a Markdown section.
 BENCH_COMPANION_BATCHES, BENCH_COMPANION_CALLS and BENCH_COMPANION_STARTS trade time
 for noise."""
 
-import asyncio
 import os
 import statistics
 import struct

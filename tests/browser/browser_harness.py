@@ -6,6 +6,7 @@ killed at exit."""
 import asyncio
 import atexit
 import http.server
+import itertools
 import json
 import os
 import re
@@ -170,6 +171,36 @@ class Wine:
     def nphost_cid(self, nphost, dll):
         status, out = self.run(nphost, dll, "getCID")
         return out.strip() if status == 0 else f"(nphost exit {status}: {out.strip()})"
+
+
+class NumberedRequests:
+    """JSON requests over one WebSocket, each answered by the message that carries its
+    number: the way both the DevTools protocol and WebDriver BiDi talk."""
+
+    def __init__(self):
+        self.ids = itertools.count(1)
+        self.waiting = {}
+        self.socket = None
+
+    def listen(self, socket):
+        self.socket = socket
+        asyncio.get_running_loop().create_task(self._receive())
+
+    async def _receive(self):
+        async for text in self.socket:
+            message = json.loads(text)
+            waiter = self.waiting.pop(message.get("id"), None)
+            if waiter and not waiter.done():
+                waiter.set_result(message)
+
+    async def request(self, method, params=None, **members):
+        """Sends one request (with any further top-level `members`); its answer."""
+        number = next(self.ids)
+        waiter = asyncio.get_running_loop().create_future()
+        self.waiting[number] = waiter
+        await self.socket.send(json.dumps({"id": number, "method": method,
+                                           "params": params or {}, **members}))
+        return await waiter
 
 
 class Browser:

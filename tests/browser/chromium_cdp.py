@@ -2,17 +2,17 @@
 an unpacked extension, open pages, evaluate script in them."""
 
 import asyncio
-import itertools
 import json
 import os
 
 import websockets
 
-from browser_harness import Browser, sandbox_flags
+from browser_harness import Browser, NumberedRequests, sandbox_flags
 
 
-class Chromium:
+class Chromium(NumberedRequests):
     def __init__(self, binary, profile, extension, log_path):
+        super().__init__()
         self.profile = profile
         argv = [binary, "--headless=new", *sandbox_flags(), "--disable-gpu",
                 "--no-first-run", "--no-default-browser-check", "--disable-sync",
@@ -22,9 +22,6 @@ class Chromium:
                 f"--user-data-dir={profile}", f"--load-extension={extension}",
                 "--remote-debugging-port=0", "--enable-logging=stderr", "about:blank"]
         self.browser = Browser(argv, log_path=log_path)
-        self.ids = itertools.count(1)
-        self.waiting = {}
-        self.socket = None
 
     async def connect(self):
         port_file = os.path.join(self.profile, "DevToolsActivePort")
@@ -38,26 +35,12 @@ class Chromium:
             await asyncio.sleep(0.05)
         else:
             raise RuntimeError("Chromium wrote no DevToolsActivePort")
-        self.socket = await websockets.connect(f"ws://127.0.0.1:{lines[0]}{lines[1]}",
-                                               max_size=None)
-        asyncio.get_running_loop().create_task(self._receive())
-
-    async def _receive(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            waiter = self.waiting.pop(message.get("id"), None)
-            if waiter and not waiter.done():
-                waiter.set_result(message)
+        self.listen(await websockets.connect(f"ws://127.0.0.1:{lines[0]}{lines[1]}",
+                                             max_size=None))
 
     async def send(self, method, params=None, session=None):
-        number = next(self.ids)
-        request = {"id": number, "method": method, "params": params or {}}
-        if session:
-            request["sessionId"] = session
-        waiter = asyncio.get_running_loop().create_future()
-        self.waiting[number] = waiter
-        await self.socket.send(json.dumps(request))
-        message = await waiter
+        members = {"sessionId": session} if session else {}
+        message = await self.request(method, params, **members)
         if "error" in message:
             raise RuntimeError(f"{method}: {message['error']}")
         return message["result"]

@@ -3,14 +3,13 @@ a HOME of its own, install an unpacked extension as a temporary add-on, open pag
 evaluate script in them."""
 
 import asyncio
-import itertools
 import json
 import os
 import socket
 
 import websockets
 
-from browser_harness import Browser
+from browser_harness import Browser, NumberedRequests
 
 PREFERENCES = {
     "browser.shell.checkDefaultBrowser": False,
@@ -42,8 +41,9 @@ def free_port():
         return probe.getsockname()[1]
 
 
-class Firefox:
+class Firefox(NumberedRequests):
     def __init__(self, binary, home, log_path):
+        super().__init__()
         self.profile = os.path.join(home, "profile")
         os.makedirs(self.profile, exist_ok=True)
         with open(os.path.join(self.profile, "user.js"), "w") as f:
@@ -54,39 +54,24 @@ class Firefox:
         argv = [binary, "--headless", "--no-remote", "--profile", self.profile,
                 f"--remote-debugging-port={self.port}", "about:blank"]
         self.browser = Browser(argv, env=env, log_path=log_path)
-        self.ids = itertools.count(1)
-        self.waiting = {}
-        self.socket = None
 
     async def connect(self):
         for _ in range(600):
             if self.browser.process.poll() is not None:
                 raise RuntimeError("Firefox exited at start; see its log")
             try:
-                self.socket = await websockets.connect(
+                connection = await websockets.connect(
                     f"ws://127.0.0.1:{self.port}/session", max_size=None)
                 break
             except (OSError, websockets.exceptions.InvalidHandshake):
                 await asyncio.sleep(0.1)
         else:
             raise RuntimeError("Firefox's WebDriver BiDi port never opened")
-        asyncio.get_running_loop().create_task(self._receive())
+        self.listen(connection)
         await self.send("session.new", {"capabilities": {}})
 
-    async def _receive(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            waiter = self.waiting.pop(message.get("id"), None)
-            if waiter and not waiter.done():
-                waiter.set_result(message)
-
     async def send(self, method, params=None):
-        number = next(self.ids)
-        waiter = asyncio.get_running_loop().create_future()
-        self.waiting[number] = waiter
-        await self.socket.send(json.dumps({"id": number, "method": method,
-                                           "params": params or {}}))
-        message = await waiter
+        message = await self.request(method, params)
         if message.get("type") == "error":
             raise RuntimeError(f"{method}: {message.get('error')}: {message.get('message')}")
         return message["result"]
