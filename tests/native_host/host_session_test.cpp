@@ -91,6 +91,16 @@ json Error(const char* text) { return json{{"error", text}}; }
 
 const std::string kGetCid = Frame(R"({"method":"getCID"})");
 
+// Handlers whose store holds "1a2b3c4d", counting in `calls` how often it is asked.
+vlm::RequestHandlers CountingHandlers(int& calls) {
+    vlm::RequestHandlers handlers;
+    handlers.obtainComputerId = [&calls] {
+        ++calls;
+        return std::string("1a2b3c4d");
+    };
+    return handlers;
+}
+
 std::vector<SessionCase> Cases() {
     const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) + R"({"method":"getCID"})";
     return {
@@ -140,11 +150,7 @@ TEST(HostSession, AnswersEachInputAsFramedJson) {
             StringSource input(c.input, chunk);
             StringSink output;
             int calls = 0;
-            vlm::RequestHandlers handlers;
-            handlers.obtainComputerId = [&calls] {
-                ++calls;
-                return std::string("1a2b3c4d");
-            };
+            vlm::RequestHandlers handlers = CountingHandlers(calls);
             EXPECT_EQ(vlm::RunHostSession(input, output, handlers), c.exitStatus);
             EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
             EXPECT_EQ(calls, c.identifierCalls);
@@ -206,11 +212,7 @@ TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
         StringSource input(c.input, 1 << 30);
         StringSink output;
         int calls = 0;
-        vlm::RequestHandlers handlers;
-        handlers.obtainComputerId = [&calls] {
-            ++calls;
-            return std::string("1a2b3c4d");
-        };
+        vlm::RequestHandlers handlers = CountingHandlers(calls);
         handlers.originPolicy = &policy;
         EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
         EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
@@ -263,11 +265,7 @@ TEST(HostSession, ClosedOutputEndsTheSession) {
     StringSink output;
     output.refuse = true;
     int calls = 0;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [&calls] {
-        ++calls;
-        return std::string("1a2b3c4d");
-    };
+    vlm::RequestHandlers handlers = CountingHandlers(calls);
     EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 1);
     EXPECT_EQ(calls, 1);
 }
