@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "npapi/npruntime.h"
-#include "plugin/origin_policy_source.h"
+#include "policy/origin_policy.h"
 #include "plugin/plugin_instance.h"
 
 namespace vlm {
@@ -18,8 +18,8 @@ struct CIdentifierObject : NPObject {
     // null once NPP_Destroy has run, as a script may hold the object longer.
     NPP npp = nullptr;
     OriginVerdict verdict = OriginVerdict::kUndecided;
-    // The page's policy, read on the first getCID and kept until a verdict is reached.
-    bool policyRead = false;
+    // The page's policy, read on the first getCID (in force once read) and kept until a
+    // verdict is reached.
     OriginPolicy policy;
 
     // The NPClass members; each returns to the browser through its plain result.

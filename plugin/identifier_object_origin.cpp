@@ -2,14 +2,11 @@
 
 #include "plugin/browser_table_pointer.h"
 #include "plugin/identifier_object.h"
+#include "plugin/origin_policy_source.h"
 
 namespace vlm {
 
 namespace {
-
-// What a browser answers for a document without an origin of its own (a sandboxed
-// frame, a data: URL).
-const char kOpaqueOrigin[] = "null";
 
 // The document's origin from the browser, checked against the policy; kUndecided when
 // the browser gave no text, which a later call may still get.
@@ -23,9 +20,9 @@ OriginVerdict AskBrowserForOrigin(const CIdentifierObject& object) {
     if (error != NPERR_NO_ERROR || origin == nullptr) {
         return OriginVerdict::kUndecided;
     }
-    const size_t length = std::strlen(origin);
-    const bool allowed = length != 0 && std::strcmp(origin, kOpaqueOrigin) != 0 &&
-                         IsOriginAllowed(object.policy, origin, length);
+    // Empty text and "null", what a browser answers for a document without an origin of
+    // its own (a sandboxed frame, a data: URL), are no origin the policy can allow.
+    const bool allowed = IsOriginAllowed(object.policy, origin, std::strlen(origin));
     BrowserFuncs->memfree(origin);
     return allowed ? OriginVerdict::kAllowed : OriginVerdict::kRefused;
 }
@@ -36,7 +33,7 @@ OriginVerdict DecidePageOrigin(CIdentifierObject& object) {
     if (object.verdict != OriginVerdict::kUndecided) {
         return object.verdict;
     }
-    if (!object.policyRead) {
+    if (!object.policy.inForce) {
         const PolicyLoad load = ModuleOriginPolicySource != nullptr
                                     ? ModuleOriginPolicySource(object.policy)
                                     : PolicyLoad::kNoPolicy;
@@ -49,7 +46,6 @@ OriginVerdict DecidePageOrigin(CIdentifierObject& object) {
             object.verdict = OriginVerdict::kAllowed;
             return object.verdict;
         }
-        object.policyRead = true;
     }
     if (object.npp == nullptr) {
         object.verdict = OriginVerdict::kRefused;
