@@ -130,8 +130,8 @@ void StoreHost(Span host, Origin& out) {
     out.hostLength = host.length;
 }
 
+// Fills the host part of `out`, which the caller has zeroed.
 OriginProblem TakeHost(Span host, bool wildcardAllowed, Origin& out) {
-    out.wildcard = false;
     if (host.length == 0) return OriginProblem::kBadHost;
     if (host.text[0] == '[') {
         uint8_t address[16];
@@ -157,14 +157,12 @@ OriginProblem TakeHost(Span host, bool wildcardAllowed, Origin& out) {
         if (out.wildcard || !ParseIPv4Address(host.text, host.length, address)) {
             return out.wildcard ? OriginProblem::kBadWildcard : OriginProblem::kBadAddress;
         }
-        std::memset(out.address, 0, sizeof out.address);
         std::memcpy(out.address, address, 4);
         out.hostKind = HostKind::kIPv4;
         StoreHost(host, out);
         return OriginProblem::kNone;
     }
     if (!IsDomainName(host)) return OriginProblem::kBadHost;
-    std::memset(out.address, 0, sizeof out.address);
     out.hostKind = HostKind::kDomain;
     StoreHost(host, out);
     return OriginProblem::kNone;
