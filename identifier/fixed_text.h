@@ -43,7 +43,7 @@ private:
 using MacText = FixedText<12>;         // 6 address bytes as digit pairs, or empty
 using SerialText = FixedText<8>;       // 8 upper-case hex digits
 using NameText = FixedText<16>;        // up to 15 characters; 16 when the platform wrote no zero byte
-using AttributeText = FixedText<12 + 8 + 16>;
+using AttributeText = FixedText<MacText::kCapacity + SerialText::kCapacity + NameText::kCapacity>;
 using DigestText = FixedText<32>;      // 32 lower-case hex digits
 using IdentifierText = FixedText<8>;   // the first 8 of them
 

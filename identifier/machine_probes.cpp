@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "identifier/adapter_record.h"
+#include "identifier/lower_hex.h"
 
 namespace vlm {
 namespace {
 
-const char kLowerHexDigits[] = "0123456789abcdef";
 const char kUpperHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
@@ -23,10 +23,7 @@ MacText MacTextFromAdapterList(uint32_t result, const void* adapterBuffer) {
                 sizeof address);
     // "%.2x" for each byte: two lower-case digits, a leading zero below 16.
     char text[12];
-    for (int k = 0; k < 6; ++k) {
-        text[2 * k] = kLowerHexDigits[address[k] >> 4];
-        text[2 * k + 1] = kLowerHexDigits[address[k] & 15];
-    }
+    WriteLowerHex(address, sizeof address, text);
     return MacText(text, sizeof text);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "identifier/lower_hex.h"
+
 namespace vlm {
 namespace {
 
@@ -104,12 +106,8 @@ DigestText CMD5Checksum::FinishAsHex() {
     uint8_t digest[16];
     for (int k = 0; k < 4; ++k) EncodeWord(state[k], &digest[4 * k]);
 
-    static const char kHexDigits[] = "0123456789abcdef";
     char text[32];
-    for (int k = 0; k < 16; ++k) {
-        text[2 * k] = kHexDigits[digest[k] >> 4];
-        text[2 * k + 1] = kHexDigits[digest[k] & 15];
-    }
+    WriteLowerHex(digest, sizeof digest, text);
     return DigestText(text, sizeof text);
 }
 
