@@ -9,8 +9,6 @@
 // each of its entries as parsed or ignored ("policy: ..." and "entry: ..." lines).
 
 #include <cstdio>
-#include <exception>
-#include <string>
 
 #include "identifier/derive_computer_id.h"
 #include "identifier/machine_probes.h"
@@ -48,38 +46,33 @@ void PrintOriginPolicy() {
 }  // namespace
 
 int main() {
-    try {
-        vlm::Win32MachineApi machine;
-        const vlm::MacText mac = vlm::ReadAdapterMac(machine);
-        const vlm::SerialText serial = vlm::ReadVolumeSerial(machine);
-        const vlm::NameText name = vlm::ReadComputerName(machine);
-        std::printf("mac: %s\nserial: %s\nname: %s\n", mac.c_str(), serial.c_str(), name.c_str());
-        const vlm::IdentifierText derived = vlm::DeriveComputerId(machine);
-        std::printf("derived: %s\n", derived.c_str());
+    vlm::Win32MachineApi machine;
+    const vlm::MacText mac = vlm::ReadAdapterMac(machine);
+    const vlm::SerialText serial = vlm::ReadVolumeSerial(machine);
+    const vlm::NameText name = vlm::ReadComputerName(machine);
+    std::printf("mac: %s\nserial: %s\nname: %s\n", mac.c_str(), serial.c_str(), name.c_str());
+    const vlm::IdentifierText derived = vlm::DeriveComputerId(machine);
+    std::printf("derived: %s\n", derived.c_str());
 
-        vlm::Win32RegistryApi registry;
-        PrintedDerivation derivation(derived);
-        const vlm::ComputerIdResult obtained = vlm::ObtainComputerId(registry, derivation);
-        if (obtained.outOfMemory) {
-            std::fprintf(stderr, "cidinfo: out of memory reading the stored identifier\n");
-            return 1;
-        }
-        const std::string stored(obtained.text.data(), obtained.text.size());
-        const char* source = stored.empty()    ? "none"
-                             : derivation.asked ? "derived and saved by this run"
-                                                : "the store";
-        const char* keyPath = vlm::StoreKeyPath(registry.GetVersion());
-        std::printf("stored: %s\nsource: %s\nhive: %s\nkey: %s\nvalue: %s\n", stored.c_str(),
-                    source, vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);
-        PrintOriginPolicy();
-        if (stored.empty()) {
-            std::fprintf(stderr, "cidinfo: the registry did not keep the identifier in %s\\%s\\%s\n",
-                         vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);
-            return 1;
-        }
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "cidinfo: %s\n", error.what());
+    vlm::Win32RegistryApi registry;
+    PrintedDerivation derivation(derived);
+    const vlm::ComputerIdResult obtained = vlm::ObtainComputerId(registry, derivation);
+    if (obtained.outOfMemory) {
+        std::fprintf(stderr, "cidinfo: out of memory reading the stored identifier\n");
         return 1;
     }
+    const vlm::StoredText& stored = obtained.text;  // zero-terminated
+    const char* source = stored.empty()    ? "none"
+                         : derivation.asked ? "derived and saved by this run"
+                                            : "the store";
+    const char* keyPath = vlm::StoreKeyPath(registry.GetVersion());
+    std::printf("stored: %s\nsource: %s\nhive: %s\nkey: %s\nvalue: %s\n", stored.data(), source,
+                vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);
+    PrintOriginPolicy();
+    if (stored.empty()) {
+        std::fprintf(stderr, "cidinfo: the registry did not keep the identifier in %s\\%s\\%s\n",
+                     vlm::kStoreHiveName, keyPath, vlm::kComputerIdValueName);
+        return 1;
+    }
+    return 0;
 }
