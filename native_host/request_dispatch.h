@@ -31,7 +31,8 @@ constexpr const char* kErrorInternal = "Internal error";
 
 // The JSON text answering the request `body`. Calls `obtainComputerId` only for a
 // well-formed getCID request from a page the policy allows (with a policy in force, a
-// request without an origin is refused). Never throws.
+// request without an origin is refused). Throws only std::bad_alloc, when not even the
+// fixed error text can be allocated.
 std::string AnswerRequest(const std::string& body, const RequestHandlers& handlers);
 
 // `{"error":"<text>"}`.

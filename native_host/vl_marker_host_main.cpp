@@ -29,7 +29,7 @@ int ServeBrowser() {
     vlm::OriginPolicy policy;
     vlm::LoadOriginPolicy(policy);
     vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return vlm::ObtainHostComputerId(); };
+    handlers.obtainComputerId = vlm::ObtainHostComputerId;
     handlers.originPolicy = &policy;
     return vlm::RunHostSession(input, output, handlers);
 }

@@ -44,7 +44,6 @@ for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium" "Mozilla") do (
 )
 call :remove_key_if_empty "HKEY_CURRENT_USER\Software\Google"
 
-:removed
 setlocal EnableDelayedExpansion
 echo vl_marker is removed for !USERNAME!. Restart your browser to unload it.
 endlocal
