@@ -111,11 +111,7 @@ class HostRegistration:
         os.remove(self.manifest)
 
     def start_count(self):
-        try:
-            with open(self.starts) as f:
-                return len(f.read().splitlines())
-        except FileNotFoundError:
-            return 0
+        return len(self.start_lines())
 
     def start_lines(self):
         try:
@@ -242,6 +238,11 @@ PROBE_PAGE = """<!DOCTYPE html>
 """
 
 
+def cid_of(answer):
+    """The identifier a GET answer carried, or "" for a rejection or no answer."""
+    return answer[4:] if isinstance(answer, str) and answer.startswith("cid:") else ""
+
+
 async def check_first_answer(browser, page, failures, wine, nphost, dll):
     """Checks that the page's API exists before its first script and that its first
     getCID() answers the stored value (reg query), which nphost gets from the plug-in
@@ -249,7 +250,7 @@ async def check_first_answer(browser, page, failures, wine, nphost, dll):
     failures.check("window.vlMarker exists before the page's first script",
                    await browser.evaluate(page, "window.apiAtFirstScript") == "object")
     first = await browser.evaluate(page, GET)
-    cid = first[4:] if isinstance(first, str) and first.startswith("cid:") else ""
+    cid = cid_of(first)
     failures.check("getCID() gives 8 lower-case hex digits",
                    re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
     stored = wine.stored_cid()
@@ -319,7 +320,7 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
 
     allowed_page = await browser.open_page(f"{allowed_origin}/probe.html")
     allowed = await browser.evaluate(allowed_page, GET)
-    cid = allowed[4:] if isinstance(allowed, str) and allowed.startswith("cid:") else ""
+    cid = cid_of(allowed)
     failures.check("the same page from the allowed origin gets the identifier",
                    re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(allowed))
     failures.check("and it is the stored value (reg query)", cid == wine.stored_cid(),

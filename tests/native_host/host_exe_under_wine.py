@@ -6,20 +6,20 @@ stored, derives this machine's identifier (cidinfo's), stores it (reg query) and
 prints it; bad options exit 2 with nothing on stdout."""
 
 import json
+import os
 import re
 import struct
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from browser_harness import STORE_KEY, Failures, Wine  # noqa: E402
+
 wine_run, prefix, host_exe, cidinfo = sys.argv[1:5]
-STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
-failed = 0
-
-
-def check(what, ok, detail=""):
-    global failed
-    print("ok  " if ok else "FAIL", what, "" if ok else detail)
-    failed += 0 if ok else 1
+failures = Failures()
+check = failures.check
+wine = Wine(wine_run, prefix)
 
 
 def run(args, stdin=b""):
@@ -36,23 +36,15 @@ def padded(size):
     return b'{"method":"getCID"}'.ljust(size, b" ")
 
 
-def stored_cid():
-    query = subprocess.run([wine_run, prefix, "reg", "query", STORE_KEY, "/v", "cid"],
-                           capture_output=True, timeout=120).stdout.decode(errors="replace")
-    match = re.search(r"cid\s+REG_SZ\s+(\S+)", query)
-    return match.group(1) if match else ""
-
-
-subprocess.run([wine_run, prefix, "reg", "delete", STORE_KEY, "/v", "cid", "/f"],
-               capture_output=True, timeout=120)
-check("the user starts with nothing stored", stored_cid() == "")
+wine.run("reg", "delete", STORE_KEY, "/v", "cid", "/f")
+check("the user starts with nothing stored", wine.stored_cid() == "")
 status, out, err = run(["--get-cid"])
 cid = out.decode(errors="replace").strip()
 check("--get-cid prints 8 lower-case hex digits and exits 0",
       status == 0 and re.fullmatch(r"[0-9a-f]{8}", cid) is not None, f"{status} {out!r} {err!r}")
-check("--get-cid stored what it printed (reg query)", stored_cid() == cid, stored_cid())
-info = subprocess.run([wine_run, prefix, cidinfo], capture_output=True,
-                      timeout=120).stdout.decode(errors="replace")
+check("--get-cid stored what it printed (reg query)", wine.stored_cid() == cid,
+      wine.stored_cid())
+_, info = wine.run(cidinfo)
 derived = re.search(r"^derived: (\S+)", info, re.M)
 check("--get-cid derived this machine's identifier (cidinfo)",
       derived is not None and derived.group(1) == cid, info)
@@ -81,5 +73,4 @@ status, out, err = run(["--no-such-option"])
 check("an unknown option exits 2 with usage on stderr only",
       status == 2 and out == b"" and b"usage:" in err, f"{status} {out!r} {err!r}")
 
-print(f"{failed} failed")
-sys.exit(1 if failed else 0)
+failures.exit()
