@@ -37,8 +37,8 @@ bool AllOf(const std::string& text, const std::string& allowed) {
 const std::string kDigits = "0123456789";
 const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// inet_pton's dotted quad, without its acceptance of nothing else: glibc already refuses
-// leading zeros and short forms.
+// An address as inet_pton reads it (glibc already refuses leading zeros and short IPv4
+// forms): its bytes, tagged with the family.
 std::optional<std::string> Address(const std::string& text, int family) {
     unsigned char bytes[16];
     if (text.find('\0') != std::string::npos) return std::nullopt;

@@ -83,18 +83,6 @@ private:
     InMemoryRegistry& registry_;
 };
 
-// A derivation of the fuzzer's text.
-class DerivedText final : public ComputerIdDerivation {
-public:
-    explicit DerivedText(const std::string& text) : text_(text) {}
-    TextView DeriveComputerId() override {
-        return TextView{text_.c_str(), static_cast<uint32_t>(text_.size())};
-    }
-
-private:
-    const std::string& text_;
-};
-
 std::optional<StoredRegistryValue> MaybeValue(fuzz::FuzzInput& input) {
     if (!input.Bit()) return std::nullopt;
     const uint32_t type = input.Pick(kValueTypes);
@@ -145,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataQueryWitness witness(registry);
     std::string text;
     if (getOrCreate) {
-        DerivedText derivation(derived);
+        test::CountingDerivation derivation(derived);
         const ComputerIdResult result = ObtainComputerId(witness, derivation);
         Check(!result.outOfMemory, "get-or-create ran out of memory with memory to spare");
         text.assign(result.text.data(), result.text.size());

@@ -1,9 +1,10 @@
 // The plug-in cycle as a browser process first meets it: the first load of the DLL and
 // of what it imports, and the first use of the probes' platform paths, which later
-// cycles of the process do not pay again. Each run of this program times, once each and in this process, loading and unloading the empty DLL,
-// the first-call floor, and the whole cycle of vl_marker.dll with a first call (load,
-// entry points, initialise, instance, scriptable object, getCID, destroy, shut down,
-// unload), and prints them as Google Benchmark CSV rows. scripts/bench.sh runs it
+// cycles of the process do not pay again. Each run of this program times, once each and
+// in this process, loading and unloading the empty DLL, the first-call floor, and the
+// whole cycle of vl_marker.dll with a first call (load, entry points, initialise,
+// instance, scriptable object, getCID, destroy, shut down, unload), and prints them as
+// Google Benchmark CSV rows. scripts/bench.sh runs it
 // many times; the report takes the best and the median across runs.
 #include <windows.h>
 

@@ -1,10 +1,10 @@
 #!/bin/sh
-# origin_policy_through_nphost.sh WINE_RUN PREFIX NPHOST DLL CIDINFO HOST: the real plug-in under
-# origin policies written into Wine's registry, with nphost answering NPNVdocumentOrigin
-# as --origin says: without a policy every page gets the identifier and the origin is
-# never asked; with one, only the origins it allows, and a refused page leaves the store
-# as it was. cidinfo and vl_marker_host --policy show the policy in force. Both policy
-# keys are removed when the test ends, whatever its outcome.
+# origin_policy_through_nphost.sh WINE_RUN PREFIX NPHOST DLL CIDINFO COMPANION: the real
+# plug-in under origin policies written into Wine's registry, with nphost answering
+# NPNVdocumentOrigin as --origin says: without a policy every page gets the identifier
+# and the origin is never asked; with one, only the origins it allows, and a refused
+# page leaves the store as it was. cidinfo and vl_marker_host --policy show the policy
+# in force. Both policy keys are removed when the test ends, whatever its outcome.
 set -u
 run=$1 prefix=$2 nphost=$3 dll=$4 cidinfo=$5 companion=$6
 . "$(dirname "$0")/e2e_lib.sh"

@@ -37,7 +37,7 @@ struct Page {
         faults::UseComputerIdSources(&registry, &machine);
         faults::UsePolicySource(&policyKeys);
         if (withPolicy) {
-            policyKeys.machine.Put(7 /* REG_MULTI_SZ */,
+            policyKeys.machine.Put(policy_registry::kRegMultiSz,
                                    testing::MultiString({"https://other.example",
                                                          "https://*.intranet.example"}));
         }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "plugin/instance_callbacks.h"
 #include "plugin/module_entry_points.h"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "tests/plugin/plugin_test.h"
 #include "tests/support/test_support.h"

@@ -115,6 +115,9 @@ struct VersionCase {
     NPError expected;
 };
 
+// A source other than the fixture's, to see which one the module keeps.
+ComputerIdResult NoComputerId() { return ComputerIdResult(); }
+
 class InitializeVersion : public PluginTest,
                           public ::testing::WithParamInterface<VersionCase> {};
 
@@ -123,9 +126,12 @@ TEST_P(InitializeVersion, AcceptsOnlyMajorVersionZero) {
     BrowserFuncs = &previous;
     browser.funcs()->version = GetParam().version;
 
-    EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId, SeamOriginPolicy), GetParam().expected);
-    EXPECT_EQ(BrowserFuncs, GetParam().expected == NPERR_NO_ERROR ? browser.funcs() : &previous);
-    EXPECT_EQ(ModuleComputerIdSource, SeamComputerId) << "kept from the fixture's initialisation";
+    EXPECT_EQ(InitializeModule(browser.funcs(), NoComputerId, SeamOriginPolicy),
+              GetParam().expected);
+    const bool accepted = GetParam().expected == NPERR_NO_ERROR;
+    EXPECT_EQ(BrowserFuncs, accepted ? browser.funcs() : &previous);
+    EXPECT_EQ(ModuleComputerIdSource, accepted ? NoComputerId : SeamComputerId)
+        << "a refused table leaves the fixture's source in place";
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, InitializeVersion,

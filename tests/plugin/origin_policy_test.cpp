@@ -80,7 +80,7 @@ TEST_P(OriginCases, AnswersOnlyAnAllowedOrigin) {
 
     const Answer answer = GetCID(page);
 
-    EXPECT_EQ(browser.LiveAllocations(), 0u) << "the origin text (and the answer) freed";
+    EXPECT_EQ(browser.LiveAllocations(), 0u) << "the origin text or the answer was not freed";
     if (c.allowed) {
         EXPECT_TRUE(answer.answered);
         EXPECT_EQ(answer.text, "6cd1807d");

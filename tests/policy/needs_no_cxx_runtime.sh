@@ -8,6 +8,7 @@ nm=$1
 shift
 defined=$("$nm" --defined-only --format=just-symbols "$@" 2>/dev/null | sort -u)
 undefined=$("$nm" --undefined-only --format=just-symbols "$@" 2>/dev/null | sort -u)
+[ -n "$defined$undefined" ] || { echo "no symbols read from: $*"; exit 1; }
 status=0
 initialisers=$("$nm" --format=just-symbols "$@" 2>/dev/null | grep '_GLOBAL__sub_I' || true)
 if [ -n "$initialisers" ]; then

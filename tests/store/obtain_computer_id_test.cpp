@@ -16,7 +16,7 @@ std::string Obtain(RegistryApi& registry, ComputerIdDerivation& derivation) {
     return test::TextOf(result.text);
 }
 
-// A derivation that counts its calls and gives a text a test chooses.
+// The store over the in-memory registry, with a derivation that counts its calls.
 class ObtainComputerIdTest : public StoreTest {
 protected:
     std::string Obtain() { return vlm::Obtain(registry, derivation); }
