@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/win32/dword_argument.h"
+
 namespace vlm {
 namespace {
 
 using namespace policy_registry;
 
-static_assert(sizeof(DWORD) == sizeof(uint32_t) && sizeof(LONG) == sizeof(int32_t),
-              "Win32 32-bit types");
 static_assert(sizeof(HKEY) == sizeof(PolicyKey), "HKEY is a pointer");
 static_assert(ERROR_SUCCESS == kSuccess && ERROR_FILE_NOT_FOUND == kFileNotFound &&
                   ERROR_ACCESS_DENIED == kAccessDenied && ERROR_MORE_DATA == kMoreData &&
@@ -36,16 +36,9 @@ int32_t Win32PolicyRegistry::RegOpenKeyExA(PolicyKey key, const char* subKey, ui
 int32_t Win32PolicyRegistry::RegQueryValueExA(PolicyKey key, const char* valueName,
                                               uint32_t* reserved, uint32_t* type, uint8_t* data,
                                               uint32_t* dataSize) {
-    // DWORD is unsigned long on Windows, a distinct type from uint32_t.
-    DWORD reservedValue = reserved != nullptr ? *reserved : 0;
-    DWORD typeValue = type != nullptr ? *type : 0;
-    DWORD sizeValue = dataSize != nullptr ? *dataSize : 0;
-    const LONG status = ::RegQueryValueExA(
-        ToHkey(key), valueName, reserved != nullptr ? &reservedValue : nullptr,
-        type != nullptr ? &typeValue : nullptr, data, dataSize != nullptr ? &sizeValue : nullptr);
-    if (type != nullptr) *type = typeValue;
-    if (dataSize != nullptr) *dataSize = sizeValue;
-    return status;
+    DwordArgument reservedArgument(reserved), typeArgument(type), sizeArgument(dataSize);
+    return ::RegQueryValueExA(ToHkey(key), valueName, reservedArgument.Get(),
+                              typeArgument.Get(), data, sizeArgument.Get());
 }
 
 int32_t Win32PolicyRegistry::RegCloseKey(PolicyKey key) { return ::RegCloseKey(ToHkey(key)); }

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
+#include "platform/win32/dword_argument.h"
+
 namespace vlm {
 namespace {
 
-static_assert(sizeof(DWORD) == sizeof(uint32_t) && sizeof(LONG) == sizeof(int32_t),
-              "Win32 32-bit types");
 static_assert(sizeof(HKEY) == sizeof(RegistryKey), "HKEY is a pointer");
 static_assert(REG_SZ == kRegSz && REG_EXPAND_SZ == kRegExpandSz && REG_DWORD == kRegDword &&
                   ERROR_MORE_DATA == kRegistryMoreData &&
@@ -22,24 +22,6 @@ HKEY ToHkey(RegistryKey key) {
     return key == kHkeyCurrentUser ? HKEY_CURRENT_USER : static_cast<HKEY>(key);
 }
 
-// A DWORD standing in for an optional uint32_t argument, copied back after the call.
-class CDwordArgument {
-public:
-    explicit CDwordArgument(uint32_t* argument)
-        : argument_(argument), value_(argument != nullptr ? *argument : 0) {}
-    ~CDwordArgument() {
-        if (argument_ != nullptr) *argument_ = value_;
-    }
-    CDwordArgument(const CDwordArgument&) = delete;
-    CDwordArgument& operator=(const CDwordArgument&) = delete;
-
-    DWORD* Get() { return argument_ != nullptr ? &value_ : nullptr; }
-
-private:
-    uint32_t* argument_;
-    DWORD value_;
-};
-
 }  // namespace
 
 uint32_t Win32RegistryApi::GetVersion() { return ::GetVersion(); }
@@ -49,7 +31,7 @@ int32_t Win32RegistryApi::RegCreateKeyExA(RegistryKey key, const char* subKey,
                                           uint32_t samDesired, void* securityAttributes,
                                           RegistryKey* result, uint32_t* disposition) {
     HKEY opened = nullptr;
-    CDwordArgument dispositionArgument(disposition);
+    DwordArgument dispositionArgument(disposition);
     const LONG status = ::RegCreateKeyExA(
         ToHkey(key), subKey, reserved, keyClass, options, samDesired,
         static_cast<SECURITY_ATTRIBUTES*>(securityAttributes), &opened,
@@ -61,7 +43,7 @@ int32_t Win32RegistryApi::RegCreateKeyExA(RegistryKey key, const char* subKey,
 int32_t Win32RegistryApi::RegQueryValueExA(RegistryKey key, const char* valueName,
                                            uint32_t* reserved, uint32_t* type, uint8_t* data,
                                            uint32_t* dataSize) {
-    CDwordArgument reservedArgument(reserved), typeArgument(type), sizeArgument(dataSize);
+    DwordArgument reservedArgument(reserved), typeArgument(type), sizeArgument(dataSize);
     return ::RegQueryValueExA(ToHkey(key), valueName, reservedArgument.Get(),
                               typeArgument.Get(), data, sizeArgument.Get());
 }
