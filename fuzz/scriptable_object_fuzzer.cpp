@@ -26,6 +26,7 @@
 #include "plugin/module_entry_points.h"
 #include "store/obtain_computer_id.h"
 #include "tests/policy/fake_policy_registry.h"
+#include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
@@ -55,10 +56,7 @@ ComputerIdResult FuzzedComputerId() {
         result.outOfMemory = true;
         return result;
     }
-    char* buffer = new char[source.text.size() + 1];
-    std::memcpy(buffer, source.text.c_str(), source.text.size() + 1);
-    result.text = StoredText::Adopt(buffer, static_cast<uint32_t>(source.text.size()));
-    return result;
+    return test::ComputerIdAnswering(source.text);
 }
 
 void Check(bool condition, const char* what) {

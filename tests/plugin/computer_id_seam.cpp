@@ -1,7 +1,8 @@
 #include "tests/plugin/computer_id_seam.h"
 
-#include <cstring>
 #include <memory>
+
+#include "tests/support/test_support.h"
 
 namespace vlm {
 
@@ -20,10 +21,7 @@ ComputerIdResult SeamComputerId() {
     }
     // The store's texts end at their first zero byte; the seam passes anything on, so
     // that the plug-in is seen to copy the bytes without looking at them.
-    char* buffer = new char[seam.text.size() + 1];
-    std::memcpy(buffer, seam.text.c_str(), seam.text.size() + 1);
-    result.text = StoredText::Adopt(buffer, static_cast<uint32_t>(seam.text.size()));
-    return result;
+    return test::ComputerIdAnswering(seam.text);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers the tests of several parts share: canary-filled places that show a stray
-// write, the rule by which a stored value reads, texts as std::string, and a derivation
-// that counts its calls.
+// write, the rule by which a stored value reads, texts as std::string, a derivation
+// that counts its calls, and a computer-id source's answer.
 
 #include <cstdint>
 #include <cstring>
@@ -58,5 +58,15 @@ public:
     std::string text;
     int calls = 0;
 };
+
+// What a computer-id source answers with `text`: its bytes, zero bytes included, in a
+// buffer the result owns.
+inline ComputerIdResult ComputerIdAnswering(const std::string& text) {
+    ComputerIdResult result;
+    char* buffer = new char[text.size() + 1];
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    result.text = StoredText::Adopt(buffer, static_cast<uint32_t>(text.size()));
+    return result;
+}
 
 }  // namespace vlm::test
