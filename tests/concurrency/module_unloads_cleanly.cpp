@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    ok = Flat("1500 loads without NP_Initialize", before, Measure()) && ok;
+    const Usage afterLoads = Measure();
+    const std::string loads = std::to_string(kProbeLoads) + " loads without NP_Initialize";
+    ok = Flat(loads.c_str(), before, afterLoads) && ok;
 
     before = Measure();
     for (int k = 1; k <= kBrowserCycles; ++k) {
@@ -185,7 +187,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    ok = Flat("1200 browser cycles", before, Measure()) && ok;
+    const Usage afterCycles = Measure();
+    const std::string cycles = std::to_string(kBrowserCycles) + " browser cycles";
+    ok = Flat(cycles.c_str(), before, afterCycles) && ok;
     if (ok) std::printf("the module unloads cleanly: unmapped after every FreeLibrary\n");
     return ok ? 0 : 1;
 }
