@@ -62,14 +62,20 @@ value() {
 }
 stored_cid() { value 'HKCU\Software\AppDataLow\Software\QuorixIE' cid; }
 
+# Both hives as wine reg export writes them (64-bit view), as UTF-8 text.
+exported() {
+  for hive in HKCU 'HKLM\Software'; do
+    w reg export "$hive" "$work/export.reg" /y /reg:64 >/dev/null 2>&1
+    iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'
+  done
+}
 # The registry and the files of drive C:, one line per key, value and file. Left out:
 # the stored identifier's keys, the containers that Windows Installer keeps for its own
 # bookkeeping (they exist on any Windows that has installed a package), and volatile
 # device data.
 state() {
-  for hive in HKCU 'HKLM\Software'; do
-    w reg export "$hive" "$work/export.reg" /y /reg:64 >/dev/null 2>&1
-    iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r' | awk '
+  exported | awk '
+      /^Windows Registry Editor/ { skip = 0; key = "" }  # each hive starts afresh
       /^\[/ { skip = ($0 ~ /^\[HKEY_CURRENT_USER\\Software\\AppDataLow(\\Software(\\QuorixIE)?)?\]$/ ||
                       $0 ~ /\\Microsoft\\Installer(\\(Features|Products|UpgradeCodes|Components|Patches|Assemblies))?\]$/ ||
                       $0 ~ /\\Installer\\UserData(\\S-1-5-[-0-9]*(\\(Components|Products|Patches))?)?\]$/ ||
@@ -77,7 +83,6 @@ state() {
                       $0 ~ /\\Installer\\(Components|Products|Features|UpgradeCodes|Patches)\]$/)
               key = $0 }
       !skip && NF { print ($0 ~ /^\[/ ? $0 : key " " $0) }'
-  done
   (cd "$prefix/drive_c" && find . ! -path ./windows/Installer) | LC_ALL=C sort
 }
 expect_state() {
@@ -89,10 +94,7 @@ expect_state() {
 }
 # products: how many products named like ours Windows lists for removal, and their versions.
 products() {
-  for hive in HKCU 'HKLM\Software'; do
-    w reg export "$hive" "$work/export.reg" /y /reg:64 >/dev/null 2>&1
-    iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'
-  done | awk '/^\[/ { in_uninstall = ($0 ~ /\\CurrentVersion\\Uninstall\\/) }
+  exported | awk '/^\[/ { in_uninstall = ($0 ~ /\\CurrentVersion\\Uninstall\\/) }
               in_uninstall && /^"DisplayName"="QuorixGC CID helper"$/ { n++ }
               in_uninstall && /^"DisplayVersion"=/ { v = v " " $0 }
               END { print n + 0 v }'
