@@ -7,27 +7,22 @@ extern "C" void* __real_malloc(size_t size);
 namespace {
 
 bool armed = false;
-int callsLeft = 0;
 bool failed = false;
 
 }  // namespace
 
 extern "C" void* __wrap_malloc(size_t size) {
     if (armed) {
-        if (callsLeft == 0) {
-            failed = true;
-            return nullptr;
-        }
-        --callsLeft;
+        failed = true;
+        return nullptr;
     }
     return __real_malloc(size);
 }
 
 namespace vlm::testing {
 
-FailingMalloc::FailingMalloc(int failFrom) {
+FailingMalloc::FailingMalloc() {
     armed = true;
-    callsLeft = failFrom;
     failed = false;
 }
 

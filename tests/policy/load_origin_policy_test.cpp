@@ -244,7 +244,7 @@ TEST_F(LoadOriginPolicyTest, AValueThatShrinksBetweenTheQueriesIsReadAsItIsNow) 
 TEST_F(LoadOriginPolicyTest, OutOfMemoryIsItsOwnResultAndRefusesEveryOrigin) {
     registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
     {
-        testing::FailingMalloc failing(0);  // every allocation fails
+        testing::FailingMalloc failing;  // every allocation fails
         EXPECT_EQ(Load(), PolicyLoad::kOutOfMemory);
         EXPECT_TRUE(failing.Failed());
     }
