@@ -1,7 +1,5 @@
 #include "tests/plugin/computer_id_seam.h"
 
-#include <memory>
-
 #include "tests/support/test_support.h"
 
 namespace vlm {
@@ -24,27 +22,26 @@ ComputerIdResult SeamComputerId() {
     return test::ComputerIdAnswering(seam.text);
 }
 
-namespace {
-std::unique_ptr<OriginPolicySeam> policySeam = std::make_unique<OriginPolicySeam>();
-}  // namespace
-
-OriginPolicySeam& TheOriginPolicySeam() { return *policySeam; }
-
-void ResetOriginPolicySeam() { policySeam = std::make_unique<OriginPolicySeam>(); }
+OriginPolicySeam& TheOriginPolicySeam() {
+    static OriginPolicySeam seam;
+    return seam;
+}
 
 void PutMachinePolicy(const std::vector<std::string>& entries) {
-    policySeam->registry.machine.Put(policy_registry::kRegMultiSz, testing::MultiString(entries));
+    TheOriginPolicySeam().registry.machine.Put(policy_registry::kRegMultiSz,
+                                               testing::MultiString(entries));
 }
 
 PolicyLoad SeamOriginPolicy(OriginPolicy& out) {
-    ++policySeam->reads;
-    if (policySeam->outOfMemory) {
+    OriginPolicySeam& seam = TheOriginPolicySeam();
+    ++seam.reads;
+    if (seam.outOfMemory) {
         out.Reset();
         out.inForce = true;
         out.fault = PolicyFault::kOutOfMemory;
         return PolicyLoad::kOutOfMemory;
     }
-    return LoadOriginPolicy(policySeam->registry, out);
+    return LoadOriginPolicy(seam.registry, out);
 }
 
 }  // namespace vlm

@@ -31,9 +31,8 @@ struct OriginPolicySeam {
     int reads = 0;
 };
 
-// The policy seam's state; a test resets it with ResetOriginPolicySeam().
+// The policy seam's state, which a test resets by assigning a fresh one.
 OriginPolicySeam& TheOriginPolicySeam();
-void ResetOriginPolicySeam();
 
 // `AllowedOrigins` in the machine hive holding `entries`.
 void PutMachinePolicy(const std::vector<std::string>& entries);

@@ -7,7 +7,7 @@ namespace vlm {
 
 PluginTest::PluginTest() {
     TheComputerIdSeam() = ComputerIdSeam();
-    ResetOriginPolicySeam();
+    TheOriginPolicySeam() = OriginPolicySeam();
     NPPluginFuncs pluginFuncs{};
     EXPECT_EQ(GetPluginEntryPoints(&pluginFuncs), NPERR_NO_ERROR);
     EXPECT_EQ(InitializeModule(browser.funcs(), SeamComputerId, SeamOriginPolicy), NPERR_NO_ERROR);
