@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/browser/browser_function.h"
+#include "host/browser/class_calls.h"
 #include "host/browser/host_browser_table.h"
 #include "host/browser/variants.h"
-#include "host/driver/class_calls.h"
 
 namespace nphost {
 namespace {

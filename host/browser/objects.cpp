@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/browser/browser_state.h"
-#include "host/driver/class_calls.h"
+#include "host/browser/class_calls.h"
 #include "host/report/trace.h"
 
 namespace nphost {

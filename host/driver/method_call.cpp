@@ -3,9 +3,9 @@
 
 #include <optional>
 
+#include "host/browser/class_calls.h"
 #include "host/browser/objects.h"
 #include "host/browser/variants.h"
-#include "host/driver/class_calls.h"
 #include "host/driver/plugin_cycle.h"
 #include "host/report/trace.h"
 

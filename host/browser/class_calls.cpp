@@ -1,4 +1,4 @@
-#include "host/driver/class_calls.h"
+#include "host/browser/class_calls.h"
 
 #include <string>
 
