@@ -48,7 +48,7 @@ struct BrowserState {
     CallTrace trace;
     std::unordered_map<NPP, HostInstance*> instances;  // the live ones
     std::optional<std::string> pendingException;       // set by NPN_SetException
-    std::string documentOrigin = "null";               // what NPNVdocumentOrigin answers
+    std::string documentOrigin;                        // what NPNVdocumentOrigin answers (--origin)
 };
 
 BrowserState& Browser();

@@ -53,7 +53,7 @@ NPObject* CreateObject(NPP npp, NPClass* aClass, bool hostClass) {
     if (!object) return nullptr;
     object->_class = aClass;
     object->referenceCount = 1;
-    Browser().objects.Add(object, ObjectRecord{npp, hostAllocated, hostClass});
+    Browser().objects.Add(object, ObjectRecord{hostAllocated, hostClass});
     return object;
 }
 

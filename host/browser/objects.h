@@ -17,7 +17,6 @@ namespace nphost {
 struct HostInstance;
 
 struct ObjectRecord {
-    NPP owner;           // the instance it was created for
     bool hostAllocated;  // its class has no allocate, so the host made (and frees) it
     bool hostClass;      // one of the host's own objects, not the plug-in's
 };

@@ -24,7 +24,6 @@ public:
 
     // The export of that name, as GetProcAddress finds it; null when there is none.
     FARPROC Export(const char* name) const;
-    HMODULE handle() const { return module_; }
 
 private:
     HMODULE module_ = nullptr;

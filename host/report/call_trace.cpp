@@ -30,10 +30,6 @@ void CallTrace::Note(const std::string& text) {
     PrintLine(frames_.size(), text);
 }
 
-const char* CallTrace::CurrentCall() const {
-    return frames_.empty() ? nullptr : frames_.back().name;
-}
-
 const char* CallTrace::PluginCallInProgress() const {
     for (auto frame = frames_.rbegin(); frame != frames_.rend(); ++frame) {
         if (std::strncmp(frame->name, "NPN_", 4) != 0) return frame->name;

@@ -34,8 +34,6 @@ public:
     void End(const std::string& result);
     void Note(const std::string& text);
 
-    // The innermost call in progress, or null.
-    const char* CurrentCall() const;
     // The innermost call into the plug-in in progress (not a browser function), or null.
     const char* PluginCallInProgress() const;
 
