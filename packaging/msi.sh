@@ -77,7 +77,6 @@ template() { if [ "$arch" = x64 ]; then echo 'x64;1033'; else echo 'Intel;1033';
 (cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$here/msi/vl_marker.wxs")
 stamp 00000000-0000-0000-0000-000000000000
 stamp "$(code "package $(sha256sum < "$unsigned" | cut -c1-64)")"
-touch -d "@$epoch" "$unsigned"
 mv "$unsigned" "$msi"
 
 status=0
