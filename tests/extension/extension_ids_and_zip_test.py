@@ -14,14 +14,13 @@ import subprocess
 import sys
 import zipfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from browser_harness import Failures  # noqa: E402
+
 extension, manifests, zip_script, built_zip, version, work = sys.argv[1:7]
-failed = 0
-
-
-def check(what, ok, detail=""):
-    global failed
-    print("ok  " if ok else "FAIL", what, "" if ok else detail)
-    failed += 0 if ok else 1
+failures = Failures()
+check = failures.check
 
 
 def load(path):
@@ -65,5 +64,4 @@ for copy in ("one", "two/deeper"):
                    env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="Asia/Tokyo"))
 check("two copies of the folder pack to the same bytes",
       open(zips[0], "rb").read() == open(zips[1], "rb").read())
-print(f"{failed} failed")
-sys.exit(1 if failed else 0)
+failures.exit()

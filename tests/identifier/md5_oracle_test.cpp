@@ -15,6 +15,12 @@ namespace {
 
 using test::TextOf;
 
+std::string HexOf(const unsigned char (&digest)[MD5_DIGEST_LENGTH]) {
+    char text[33];
+    for (int k = 0; k < 16; ++k) std::snprintf(&text[2 * k], 3, "%02x", digest[k]);
+    return std::string(text, 32);
+}
+
 std::string OpenSslMd5Hex(const std::vector<uint8_t>& data) {
     unsigned char digest[MD5_DIGEST_LENGTH];
     // MD5() is deprecated in OpenSSL 3 but stays the simplest independent oracle.
@@ -22,9 +28,7 @@ std::string OpenSslMd5Hex(const std::vector<uint8_t>& data) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     MD5(data.data(), data.size(), digest);
 #pragma GCC diagnostic pop
-    char text[33];
-    for (int k = 0; k < 16; ++k) std::snprintf(&text[2 * k], 3, "%02x", digest[k]);
-    return std::string(text, 32);
+    return HexOf(digest);
 }
 
 TEST(Md5Oracle, RandomInputsOfEveryLengthUpTo4096) {
@@ -72,9 +76,7 @@ TEST(Md5Oracle, MessageLongerThan2To29BytesCarriesIntoTheHighCountWord) {
     unsigned char digest[MD5_DIGEST_LENGTH];
     MD5_Final(digest, &oracle);
 #pragma GCC diagnostic pop
-    char expected[33];
-    for (int k = 0; k < 16; ++k) std::snprintf(&expected[2 * k], 3, "%02x", digest[k]);
-    EXPECT_EQ(TextOf(checksum.FinishAsHex()), std::string(expected, 32));
+    EXPECT_EQ(TextOf(checksum.FinishAsHex()), HexOf(digest));
 }
 
 }  // namespace

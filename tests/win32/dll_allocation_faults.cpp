@@ -232,7 +232,6 @@ int main(int argc, char** argv) {
     if (getEntryPoints(&plugin.funcs) != NPERR_NO_ERROR) return 1;
 
     // The identifier the page must get: from a run with nothing failing.
-    std::string identifier;
     const std::string firstPage = VisitPage(plugin, "");
     if (!firstPage.empty() || liveBlocks != 0) {
         std::printf("FAIL: with memory to spare: %s, %ld blocks left\n", firstPage.c_str(), liveBlocks);
@@ -243,7 +242,7 @@ int main(int argc, char** argv) {
         std::printf("FAIL: nothing usable stored after a first page: %s\n", stored.c_str());
         return 1;
     }
-    identifier = stored.substr(2, 8);
+    const std::string identifier = stored.substr(2, 8);
 
     DeleteUserPolicy();
     int status = 0;

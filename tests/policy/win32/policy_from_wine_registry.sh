@@ -90,8 +90,8 @@ check "machine value of the wrong type allows nothing" \
   -- https://intranet.example.com http://127.0.0.1:8080
 
 clear_policies
-# regedit takes a Windows path; Wine maps the Unix root to drive Z:.
-reg_file="Z:$(printf '%s' "$example_reg" | tr '/' '\\')"
+# regedit takes a Windows path.
+reg_file=$("$wine_run" "$prefix" winepath -w "$example_reg" | tr -d '\r')
 "$wine_run" "$prefix" regedit /S "$reg_file" >/dev/null 2>&1
 check "the example .reg file for administrators" \
   'policy: HKEY_LOCAL_MACHINE\Software\Policies\QuorixGC\vl_marker\AllowedOrigins (in force)' \
