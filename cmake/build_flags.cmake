@@ -3,8 +3,8 @@ add_library(vlm_build_flags INTERFACE)
 target_include_directories(vlm_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(vlm_build_flags INTERFACE -Wall -Wextra -Werror -Wshadow)
 
-# The code that goes into vl_marker.dll (identifier/, store/, plugin/, the Win32 seams)
-# is built without exceptions on every platform, so that what the native tests run is
+# The code that goes into vl_marker.dll (identifier/, store/, policy/, plugin/, the Win32
+# seams) is built without exceptions on every platform, so that what the native tests run is
 # what the module carries, and without RTTI for Windows (natively UBSan's vptr check
 # needs the type information); each section on its own, so the module's link keeps
 # only what it reaches. The module's link fails if any of it needs the C++ runtime.

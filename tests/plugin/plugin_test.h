@@ -1,6 +1,6 @@
 #pragma once
-// The fixture of the plug-in tests: a fake browser whose table the module keeps, a
-// fresh identifier seam, and instances made the way a browser makes them.
+// The fixture of the plug-in tests: a fake browser whose table the module keeps, fresh
+// identifier and origin-policy seams, and instances made the way a browser makes them.
 
 #include <gtest/gtest.h>
 

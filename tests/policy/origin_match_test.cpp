@@ -63,7 +63,7 @@ const MatchCase kMatchCases[] = {
     {"http://[::ffff:127.0.0.1]", "http://[::ffff:7f00:1]", true},
     {"http://[::ffff:127.0.0.1]", "http://127.0.0.1", false},
     {"http://127.0.0.1", "http://127.0.0.2", false},
-    // A host name that only looks like a wildcard's name is not below it.
+    // Punycode and hyphenated labels are ordinary labels below the wildcard's name.
     {"https://*.example.com", "https://xn--e1afmkfd.example.com", true},
     {"https://*.a-b.example", "https://x.a-b.example", true},
     // Other schemes, with a port.
