@@ -15,6 +15,7 @@
 
 #include "npapi/npfunctions.h"
 #include "platform/fakes/fake_browser.h"
+#include "protocol/page_errors.h"
 
 namespace {
 
@@ -313,7 +314,9 @@ int Run(const char* path) {
                 sum.answeredExpected += tally.answeredExpected;
                 if (!allowedPage) {
                     for (const vlm::RecordedException& exception : browser.exceptions) {
-                        totals.refusalExceptions += exception.message == "Origin not allowed";
+                        if (exception.message == vlm::kOriginNotAllowed.text) {
+                            ++totals.refusalExceptions;
+                        }
                     }
                 }
                 browser.ReleaseObject(object);
