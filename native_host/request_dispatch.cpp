@@ -18,7 +18,7 @@ std::string Serialise(const json& answer) {
 // Whether the request's origin member (`end` when it has none) may have the identifier.
 bool OriginAllowed(json::const_iterator end, json::const_iterator origin,
                    const OriginPolicy* policy) {
-    if (policy == nullptr || !policy->inForce) return true;
+    if (policy == nullptr || !policy->InForce()) return true;
     if (origin == end) return false;
     const std::string& text = origin->get_ref<const std::string&>();
     return IsOriginAllowed(*policy, text.data(), text.size());

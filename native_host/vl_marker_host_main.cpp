@@ -50,8 +50,7 @@ int PrintOriginPolicy() {
         std::fprintf(stderr, "vl_marker_host: out of memory reading the origin policy\n");
         return 1;
     }
-    vlm::DescribeOriginPolicy(
-        policy, [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
+    vlm::DescribeOriginPolicy(policy, [](const char* line) { std::printf("%s\n", line); });
     return 0;
 }
 

@@ -33,7 +33,7 @@ OriginVerdict DecidePageOrigin(CIdentifierObject& object) {
     if (object.verdict != OriginVerdict::kUndecided) {
         return object.verdict;
     }
-    if (!object.policy.inForce) {
+    if (!object.policy.InForce()) {
         const PolicyLoad load = ModuleOriginPolicySource != nullptr
                                     ? ModuleOriginPolicySource(object.policy)
                                     : PolicyLoad::kNoPolicy;

@@ -208,7 +208,7 @@ TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
         }
         vlm::OriginPolicy policy;
         vlm::LoadOriginPolicy(registry, policy);
-        ASSERT_EQ(policy.inForce, !c.policy.empty());
+        ASSERT_EQ(policy.InForce(), !c.policy.empty());
         StringSource input(c.input, 1 << 30);
         StringSink output;
         int calls = 0;

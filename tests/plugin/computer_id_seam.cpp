@@ -36,9 +36,8 @@ PolicyLoad SeamOriginPolicy(OriginPolicy& out) {
     OriginPolicySeam& seam = TheOriginPolicySeam();
     ++seam.reads;
     if (seam.outOfMemory) {
-        out.Reset();
-        out.inForce = true;
-        out.fault = PolicyFault::kOutOfMemory;
+        out = OriginPolicy::Refusing(PolicySource::kMachine,
+                                     PolicyFault{PolicyFaultKind::kOutOfMemory, 0});
         return PolicyLoad::kOutOfMemory;
     }
     return LoadOriginPolicy(seam.registry, out);
