@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "native_host/computer_id_source.h"
 #include "native_host/host_command_line.h"
+#include "native_host/host_computer_id.h"
 #include "native_host/host_session.h"
 #include "native_host/stdio_streams.h"
 #include "platform/win32/win32_policy_registry.h"
