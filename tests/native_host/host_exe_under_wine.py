@@ -1,9 +1,10 @@
 """host_exe_under_wine.py WINE_RUN PREFIX HOST_EXE CIDINFO: the host program under Wine
 as a browser starts it: messages whose lengths hold 0x1A and 0D 0A bytes pass intact (the
-streams are binary), many requests are served on one connection, only framed answers
-reach stdout, and the end of input exits 0; the shell mode, on a user with nothing
-stored, derives this machine's identifier (cidinfo's), stores it (reg query) and
-prints it; bad options exit 2 with nothing on stdout."""
+streams are binary, which only a real process's standard input can show), many requests
+are served on one connection, only framed answers reach stdout, and the end of input
+exits 0; the shell mode, on a user with nothing stored, derives this machine's
+identifier (cidinfo's), stores it (reg query) and prints it; bad options exit 2 with
+nothing on stdout."""
 
 import json
 import os
@@ -49,8 +50,10 @@ derived = re.search(r"^derived: (\S+)", info, re.M)
 check("--get-cid derived this machine's identifier (cidinfo)",
       derived is not None and derived.group(1) == cid, info)
 
-requests = (frame(padded(0x1A)) + frame(padded(0x0D0A)) + frame(b'{"method":"getcid"}') +
-            frame(b"\r\n{\"method\":\"getCID\"}\r\n"))
+# Lengths whose bytes a text-mode stream would take for end of file (1A) or a line end
+# (0D 0A), alone and together.
+requests = (frame(padded(0x1A)) + frame(padded(0x0D0A)) + frame(padded(0x0A0D1A)) +
+            frame(b'{"method":"getcid"}') + frame(b"\r\n{\"method\":\"getCID\"}\r\n"))
 status, out, err = run(["chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/",
                         "--parent-window=0"], requests)
 answers = []
@@ -58,7 +61,7 @@ while len(out) >= 4:
     (length,) = struct.unpack("<I", out[:4])
     answers.append(out[4:4 + length])
     out = out[4 + length:]
-expected = [{"cid": cid}, {"cid": cid}, {"error": "Unknown method"}, {"cid": cid}]
+expected = [{"cid": cid}, {"cid": cid}, {"cid": cid}, {"error": "Unknown method"}, {"cid": cid}]
 parsed = []
 for answer in answers:
     try:

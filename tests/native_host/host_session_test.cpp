@@ -78,12 +78,25 @@ std::vector<json> ParseAnswers(const std::string& bytes) {
     return answers;
 }
 
+// What the store gives at its `call`th request, counted from 1.
+using StoreAnswer = std::string (*)(int call);
+
+std::string Holding1a2b3c4d(int) { return "1a2b3c4d"; }
+std::string HoldingTextNotUtf8(int) { return "ab\xe9\xff"; }
+std::string HoldingNothing(int) { return std::string(); }
+std::string OutOfMemoryOnce(int call) {
+    if (call == 1) throw std::bad_alloc();
+    return "1a2b3c4d";
+}
+
 struct SessionCase {
     const char* name;
+    StoreAnswer store;
     std::string input;
     std::vector<json> answers;
     int exitStatus;
     int identifierCalls;
+    size_t unreadBytes;  // left in the input when the session ends
 };
 
 json Cid(const char* text) { return json{{"cid", text}}; }
@@ -91,35 +104,35 @@ json Error(const char* text) { return json{{"error", text}}; }
 
 const std::string kGetCid = Frame(R"({"method":"getCID"})");
 
-// Handlers whose store holds "1a2b3c4d", counting in `calls` how often it is asked.
-vlm::RequestHandlers CountingHandlers(int& calls) {
+// Handlers over `store`, counting in `calls` how often it is asked.
+vlm::RequestHandlers CountingHandlers(int& calls, StoreAnswer store = Holding1a2b3c4d) {
     vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [&calls] {
-        ++calls;
-        return std::string("1a2b3c4d");
-    };
+    handlers.obtainComputerId = [&calls, store] { return store(++calls); };
     return handlers;
 }
 
 std::vector<SessionCase> Cases() {
-    const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) + R"({"method":"getCID"})";
+    const StoreAnswer cid = Holding1a2b3c4d;
+    const std::string getCid = R"({"method":"getCID"})";
+    const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) + getCid;
     return {
-        {"empty input ends cleanly", "", {}, 0, 0},
-        {"getCID answers the identifier", kGetCid, {Cid("1a2b3c4d")}, 0, 1},
-        {"one connection serves many requests", kGetCid + kGetCid + kGetCid,
-         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
-        {"an origin member is accepted",
-         Frame(R"({"origin":"http://127.0.0.1:8080","method":"getCID"})"), {Cid("1a2b3c4d")}, 0, 1},
-        {"other methods are unknown",
+        {"empty input ends cleanly", cid, "", {}, 0, 0, 0},
+        {"getCID answers the identifier", cid, kGetCid, {Cid("1a2b3c4d")}, 0, 1, 0},
+        {"one connection serves many requests", cid, kGetCid + kGetCid + kGetCid,
+         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3, 0},
+        {"an origin member is accepted", cid,
+         Frame(R"({"origin":"http://127.0.0.1:8080","method":"getCID"})"), {Cid("1a2b3c4d")}, 0, 1,
+         0},
+        {"other methods are unknown", cid,
          Frame(R"({"method":"getcid"})") + Frame(R"({"method":"getCID "})") + Frame(R"({"method":""})"),
-         {Error("Unknown method"), Error("Unknown method"), Error("Unknown method")}, 0, 0},
-        {"malformed JSON is answered and the next request still served",
+         {Error("Unknown method"), Error("Unknown method"), Error("Unknown method")}, 0, 0, 0},
+        {"malformed JSON is answered and the next request still served", cid,
          Frame(R"({"method":)") + Frame("{\"method\":\"getCID\"} x") + kGetCid,
-         {Error("Malformed JSON"), Error("Malformed JSON"), Cid("1a2b3c4d")}, 0, 1},
-        {"an empty message is malformed", Frame(""), {Error("Malformed JSON")}, 0, 0},
-        {"text that is not UTF-8 is malformed", Frame("{\"method\":\"getCID\xff\"}"),
-         {Error("Malformed JSON")}, 0, 0},
-        {"requests of the wrong type",
+         {Error("Malformed JSON"), Error("Malformed JSON"), Cid("1a2b3c4d")}, 0, 1, 0},
+        {"an empty message is malformed", cid, Frame(""), {Error("Malformed JSON")}, 0, 0, 0},
+        {"text that is not UTF-8 is malformed", cid, Frame("{\"method\":\"getCID\xff\"}"),
+         {Error("Malformed JSON")}, 0, 0, 0},
+        {"requests of the wrong type", cid,
          Frame("[]") + Frame(R"("getCID")") + Frame("{}") + Frame(R"({"method":1})") +
              Frame(R"({"method":["getCID"]})") + Frame(R"({"method":"getCID","origin":5})") +
              Frame(R"({"method":"getCID","origin":null})"),
@@ -127,19 +140,23 @@ std::vector<SessionCase> Cases() {
           Error("Request has no method text"), Error("Request has no method text"),
           Error("Request has no method text"), Error("Request origin is not text"),
           Error("Request origin is not text")},
-         0, 0},
-        {"lengths holding 0x1A, 0x0D and 0x0A bytes",
-         Frame(PaddedGetCid(0x1A)) + Frame(PaddedGetCid(0x0D0A)) + Frame(PaddedGetCid(0x0A0D1A)),
-         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
-        {"a message of exactly 1 MiB is served", Frame(PaddedGetCid(vlm::kMaxMessageBytes)),
-         {Cid("1a2b3c4d")}, 0, 1},
-        {"over 1 MiB is refused unread and ends the connection", kGetCid + tooLong,
-         {Cid("1a2b3c4d"), Error("Message too long")}, 1, 1},
-        {"the largest length is refused", LengthPrefix(0xFFFFFFFFu), {Error("Message too long")}, 1, 0},
-        {"input ending inside a length", kGetCid + std::string("\x13\x00", 2),
-         {Cid("1a2b3c4d"), Error("Truncated message")}, 1, 1},
-        {"input ending inside a body", kGetCid.substr(0, kGetCid.size() - 1),
-         {Error("Truncated message")}, 1, 0},
+         0, 0, 0},
+        {"a message of exactly 1 MiB is served", cid, Frame(PaddedGetCid(vlm::kMaxMessageBytes)),
+         {Cid("1a2b3c4d")}, 0, 1, 0},
+        {"over 1 MiB is refused unread and ends the connection", cid, kGetCid + tooLong,
+         {Cid("1a2b3c4d"), Error("Message too long")}, 1, 1, getCid.size()},
+        {"the largest length is refused", cid, LengthPrefix(0xFFFFFFFFu),
+         {Error("Message too long")}, 1, 0, 0},
+        {"input ending inside a length", cid, kGetCid + std::string("\x13\x00", 2),
+         {Cid("1a2b3c4d"), Error("Truncated message")}, 1, 1, 0},
+        {"input ending inside a body", cid, kGetCid.substr(0, kGetCid.size() - 1),
+         {Error("Truncated message")}, 1, 0, 0},
+        {"store text that is not UTF-8 still gives valid JSON", HoldingTextNotUtf8, kGetCid,
+         {Cid("ab\xef\xbf\xbd\xef\xbf\xbd")}, 0, 1, 0},
+        {"empty store text is answered as the plug-in gives it", HoldingNothing, kGetCid,
+         {Cid("")}, 0, 1, 0},
+        {"a failure inside the store is an error and the connection goes on", OutOfMemoryOnce,
+         kGetCid + kGetCid, {Error("Internal error"), Cid("1a2b3c4d")}, 0, 2, 0},
     };
 }
 
@@ -150,10 +167,11 @@ TEST(HostSession, AnswersEachInputAsFramedJson) {
             StringSource input(c.input, chunk);
             StringSink output;
             int calls = 0;
-            vlm::RequestHandlers handlers = CountingHandlers(calls);
+            vlm::RequestHandlers handlers = CountingHandlers(calls, c.store);
             EXPECT_EQ(vlm::RunHostSession(input, output, handlers), c.exitStatus);
             EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
             EXPECT_EQ(calls, c.identifierCalls);
+            EXPECT_EQ(input.Unread(), c.unreadBytes);
         }
     }
 }
@@ -218,46 +236,6 @@ TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
         EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
         EXPECT_EQ(calls, c.identifierCalls);
     }
-}
-
-TEST(HostSession, OverlongMessageIsNotRead) {
-    StringSource input(LengthPrefix(vlm::kMaxMessageBytes + 1) + std::string(64, ' '), 1 << 30);
-    StringSink output;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return std::string("1a2b3c4d"); };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 1);
-    EXPECT_EQ(input.Unread(), 64u);
-}
-
-TEST(HostSession, StoreTextThatIsNotUtf8StillGivesValidJson) {
-    StringSource input(kGetCid, 1 << 30);
-    StringSink output;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return std::string("ab\xe9\xff"); };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes), std::vector<json>{Cid("ab\xef\xbf\xbd\xef\xbf\xbd")});
-}
-
-TEST(HostSession, EmptyStoreTextIsAnsweredAsThePluginGivesIt) {
-    StringSource input(kGetCid, 1 << 30);
-    StringSink output;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return std::string(); };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes), std::vector<json>{Cid("")});
-}
-
-TEST(HostSession, FailureInsideTheStoreIsAnErrorAndTheConnectionGoesOn) {
-    StringSource input(kGetCid + kGetCid, 1 << 30);
-    StringSink output;
-    int calls = 0;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [&calls]() -> std::string {
-        if (++calls == 1) throw std::bad_alloc();
-        return "1a2b3c4d";
-    };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes), (std::vector<json>{Error("Internal error"), Cid("1a2b3c4d")}));
 }
 
 TEST(HostSession, ClosedOutputEndsTheSession) {
