@@ -7,8 +7,6 @@
 namespace vlm {
 namespace {
 
-// The longest text a parse could accept: scheme, "://", "*." and a name, ":65535".
-constexpr size_t kMaxOriginLength = kMaxSchemeLength + 3 + 2 + kMaxHostLength + 6;
 constexpr size_t kMaxLabelLength = 63;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
