@@ -203,7 +203,10 @@ TEST_F(LoadOriginPolicyTest, APolicyThatCannotBeUsedAllowsNothing) {
         EXPECT_EQ(policy.Fault().kind, row.fault);
         EXPECT_FALSE(Allowed(policy, "https://a.example"));
         EXPECT_EQ(Describe(policy).back(), row.description);
-        EXPECT_EQ(registry.openHandles, 0);
+        // Checked here, since the next row starts a new registry: a key that could not be
+        // opened has no handle to close.
+        EXPECT_EQ(registry.openHandles, 0) << "a policy key was left open";
+        EXPECT_EQ(registry.badCloses, 0) << "a key that was never opened was closed";
         for (const std::string& call : registry.calls) EXPECT_EQ(call.find("HKCU"), std::string::npos);
     }
 }
