@@ -9,8 +9,9 @@ bool IsOriginAllowed(const OriginPolicy& policy, const char* origin, size_t leng
     if (ParseOrigin(origin, length, parsed) != OriginProblem::kNone) return false;
     bool matched = false;
     ForEachPolicyEntry(policy, [&](const PolicyEntry& entry) {
-        matched = matched ||
-                  (entry.problem == OriginProblem::kNone && OriginEntryMatches(entry.parsed, parsed));
+        if (!matched && entry.problem == OriginProblem::kNone) {
+            matched = OriginEntryMatches(entry.parsed, parsed);
+        }
     });
     return matched;
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "policy/origin.h"
 #include "policy/policy_registry.h"
@@ -58,7 +57,7 @@ class OriginPolicy {
 public:
     OriginPolicy() = default;
     ~OriginPolicy() { Reset(); }
-    OriginPolicy(OriginPolicy&& other) noexcept { *this = std::move(other); }
+    OriginPolicy(OriginPolicy&& other) noexcept { *this = static_cast<OriginPolicy&&>(other); }
     OriginPolicy& operator=(OriginPolicy&& other) noexcept;
     OriginPolicy(const OriginPolicy&) = delete;
     OriginPolicy& operator=(const OriginPolicy&) = delete;
