@@ -3,7 +3,8 @@ NPHOST DLL WORK EXAMPLE_PAGE: the extension in headless Chromium with the native
 A page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
 the stored value (reg query) and to the plug-in's answer through nphost; later calls
 reuse the host process; a planted value is what the page gets; the host hears the
-page's real origin whatever the page posts; an unknown method, a host that exits and an
+page's real origin whatever the page posts; an unknown method (refused by the extension
+before the host), a host that exits and an
 unregistered host reject with clear texts; the example page shows the identifier and names the
 extension as the path that answered."""
 
@@ -63,12 +64,16 @@ async def with_host(registration):
                        repr(planted))
 
         forged = await browser.evaluate(page, FORGED)
-        failures.check("an unknown method gets the host's text", forged == "Unknown method",
+        failures.check("an unknown method is refused by the extension", forged == "Unknown method",
                        repr(forged))
-        sent = registration.sent_requests(at_least=4)
+        sent = registration.getcid_requests(at_least=3)
         origins = {request.get("origin") for request in sent}
         failures.check("every request names the page's real origin, never one it posted",
-                       len(sent) == 4 and origins == {page_origin}, f"requests sent: {sent}")
+                       len(sent) == 3 and origins == {page_origin}, f"requests sent: {sent}")
+        failures.check("the unknown method never reached the host",
+                       all(request.get("method") in ("hello", "getCID")
+                           for request in registration.sent_requests(at_least=4)),
+                       f"requests sent: {registration.sent_requests(at_least=4)}")
         failures.check("all calls were served by the first host process",
                        registration.start_count() == 1, f"{registration.start_count()} starts")
 

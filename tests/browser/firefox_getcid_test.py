@@ -37,7 +37,7 @@ async def check_getcid(registration):
         failures.check("a second call is served by the same host process",
                        second == first and registration.start_count() == 1,
                        f"{second!r}, {registration.start_count()} starts")
-        sent = registration.sent_requests(at_least=2)
+        sent = registration.getcid_requests(at_least=2)
         origins = {request.get("origin") for request in sent}
         failures.check("the host hears the page's origin",
                        len(sent) == 2 and origins == {f"http://127.0.0.1:{port}"},
