@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
 from chromium_cdp import Chromium
@@ -99,18 +99,19 @@ async def without_host():
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
-        answer = await browser.evaluate(page, GET)
+        answer = await browser.evaluate(page, GET_CODED)
         print("rejection when the host exits:", answer)
         # Chromium names either cause, by whether its write or its read met the exit first.
-        failures.check("a host that exits makes getCID() reject, saying so",
-                       answer in ("rejected:vl_marker host unavailable: Native host has exited.",
-                                  "rejected:vl_marker host unavailable: Error when communicating "
-                                  "with the native messaging host."), repr(answer))
+        unavailable = "rejected:host-unavailable:vl_marker host unavailable: "
+        failures.check("a host that exits makes getCID() reject with host-unavailable, saying so",
+                       answer in (unavailable + "Native host has exited.",
+                                  unavailable + "Error when communicating with the native "
+                                  "messaging host."), repr(answer))
         registration.unregister()
-        answer = await browser.evaluate(page, GET)
+        answer = await browser.evaluate(page, GET_CODED)
         print("rejection without the host:", answer)
-        failures.check("with the host unregistered getCID() rejects, saying so",
-                       isinstance(answer, str) and answer.startswith("rejected:vl_marker host unavailable:")
+        failures.check("with the host unregistered getCID() rejects with host-unavailable",
+                       isinstance(answer, str) and answer.startswith(unavailable)
                        and "not found" in answer, repr(answer))
     finally:
         await browser.close()
