@@ -8,10 +8,12 @@ protocol with the host, in a real browser.
 - The first release's extension scripts (LEVEL1_EXTENSION) against this host get the
   stored identifier.
 - This extension against a host of the first release's protocol (a stand-in) rejects
-  with host-too-old; against a stand-in that answers {"cid":""}, with no-identifier.
+  with host-too-old; against a stand-in that answers {"cid":""}, with no-identifier;
+  against one that answers two pages' calls in swapped order, each page gets its own.
 - A host that exits after answering is seen to go: the next call starts a new one."""
 
 import asyncio
+import hashlib
 import json
 import os
 import re
@@ -114,8 +116,8 @@ class Session:
             return f"no answer within {seconds} s"
 
 
-def stand_in_command(level, cid, answers=0):
-    return ["/usr/bin/python3", stand_in, str(level), cid, str(answers)]
+def stand_in_command(level, cid, answers=0, order="in-order"):
+    return ["/usr/bin/python3", stand_in, str(level), cid, str(answers), order]
 
 
 async def hostile_page():
@@ -186,6 +188,15 @@ async def this_extension_with_stand_ins():
         answer = await session.get(page)
         failures.check("an empty identifier rejects with no-identifier and its text",
                        answer == f"rejected:no-identifier:{header_text('no-identifier')}", answer)
+    async with Session("swapped-answers", extension,
+                       stand_in_command(2, "per-origin", order="swapped")) as session:
+        origins = (page_origin, f"http://localhost:{port}")
+        pages = [await session.browser.open_page(f"{origin}/probe.html") for origin in origins]
+        answers = await asyncio.gather(*(session.get(page) for page in pages))
+        expected = ["cid:" + hashlib.md5(origin.encode()).hexdigest()[:8] for origin in origins]
+        failures.check("answers given out of order reach the pages that asked, by their ids",
+                       sorted(answers) == sorted(expected) and list(answers) == expected,
+                       f"{answers} vs {expected}")
 
 
 async def host_that_exits():
