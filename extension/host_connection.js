@@ -63,9 +63,21 @@ function levelOf(answer) {
   return 1;
 }
 
+// A connection that never opened: everything asked of it gets host-unavailable.
+function unopened(error) {
+  const closed = errorAnswer(ERRORS.HostUnavailable, String(error && error.message || error));
+  return { port: null, waiting: new Map(), closed, level: Promise.resolve(0) };
+}
+
 function connected() {
   if (connection) return connection;
-  const current = { port: api.runtime.connectNative(HOST_NAME), waiting: new Map(), closed: null };
+  let port;
+  try {
+    port = api.runtime.connectNative(HOST_NAME);
+  } catch (error) {
+    return unopened(error);
+  }
+  const current = { port, waiting: new Map(), closed: null };
   current.port.onMessage.addListener((answer) => receive(current, answer));
   current.port.onDisconnect.addListener((port) => close(current, disconnectCause(port)));
   connection = current;
