@@ -88,10 +88,9 @@ def serve_pages(pages):
 class HostRegistration:
     """The host as a browser finds it: a manifest in `manifest_dir` whose path is a
     wrapper script that appends a line to `starts` for every start (and to `exits` as it
-    ends), copies what the
-    browser writes into `requests`, and runs the host under Wine (or `command`, a list of
-    arguments, in its place). The wrapper ends when the host ends, so the browser sees
-    the host go as it would see it without the wrapper."""
+    ends), copies what the browser writes into `requests`, and runs the host under Wine
+    (or `command`, a list of arguments, in its place). The wrapper ends when the host
+    ends, so the browser sees the host go as it would see it without the wrapper."""
 
     def __init__(self, work, manifest_source, manifest_dir, wine_run, prefix, host_exe,
                  command=None):
@@ -358,8 +357,9 @@ def store_key_exists(wine):
 async def check_under_policy(browser, failures, wine, registration, allowed_origin,
                              refused_origin):
     """Checks that the probe page from `refused_origin` is rejected with "Origin not
-    allowed" (code origin-not-allowed) and stores nothing, that from `allowed_origin` it gets the stored
-    identifier, and that the host heard both origins on one connection."""
+    allowed" (code origin-not-allowed) and stores nothing, that from `allowed_origin`
+    it gets the stored identifier, and that the host heard both origins on one
+    connection."""
     refused_page = await browser.open_page(f"{refused_origin}/probe.html")
     refused = await browser.evaluate(refused_page, GET_CODED)
     failures.check("a page of an origin the policy does not allow is rejected, with the code",
