@@ -98,12 +98,20 @@ class Session:
             from chromium_cdp import Chromium
             self.browser = Chromium(binary, os.path.join(self.root, "profile"),
                                     self.extension_dir, log)
-            await self.browser.connect()
+            try:
+                await self.browser.connect()
+            except BaseException:
+                await self.browser.close()
+                raise
         else:
             from firefox_bidi import Firefox
             self.browser = Firefox(binary, os.path.join(self.root, "home"), log)
-            await self.browser.connect()
-            await self.browser.install_temporary(self.extension_dir)
+            try:
+                await self.browser.connect()
+                await self.browser.install_temporary(self.extension_dir)
+            except BaseException:
+                await self.browser.close()
+                raise
         return self
 
     async def __aexit__(self, *_):
