@@ -46,7 +46,8 @@ for host in (chromium_host, firefox_host):
 check("the extension's version is the project's", manifest.get("version") == version,
       manifest.get("version"))
 
-expected = sorted(["manifest.json", "background.js", "page_api.js", "page_bridge.js"])
+expected = sorted(["manifest.json", "background.js", "host_connection.js", "page_requests.js",
+                   "page_errors.js", "page_api.js", "page_bridge.js"])
 with zipfile.ZipFile(built_zip) as packed:
     names = sorted(packed.namelist())
     same = all(packed.read(name) == open(os.path.join(extension, name), "rb").read()
