@@ -45,9 +45,7 @@ reg add "%PLUGIN_KEY%\MimeTypes\%MIME_TYPE%" /v Description /t REG_SZ /d "cid he
 if errorlevel 1 goto :registry_failed
 
 rem The host comes with its two manifests, which name it by a path relative to their
-rem own folder; a release without the host installs the plug-in alone.
-set "HOST_TARGET="
-if not exist "%HOST_SOURCE%" goto :report
+rem own folder.
 set "HOST_TARGET=%TARGET_DIR%\vl_marker_host.exe"
 copy /b /y "%HOST_SOURCE%" "%HOST_TARGET%" >nul 2>&1
 if errorlevel 1 goto :host_copy_failed
@@ -62,15 +60,14 @@ for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium") do (
 reg add "HKCU\Software\Mozilla\NativeMessagingHosts\%HOST_NAME%" /ve /t REG_SZ /d "%TARGET_DIR%\%HOST_NAME%.firefox.json" /f >nul
 if errorlevel 1 goto :host_registry_failed
 
-:report
 rem Names and paths come from the user's environment and may hold & ( ) ^: they are
 rem printed through delayed expansion, which cmd does not parse again.
 setlocal EnableDelayedExpansion
 echo vl_marker !VERSION! is installed for !USERNAME!:
 echo   plug-in file  !TARGET!
 echo   registration  !PLUGIN_KEY!
-if defined HOST_TARGET echo   host          !HOST_TARGET!
-if defined HOST_TARGET echo   host name     !HOST_NAME!, for Chrome, Edge, Chromium and Firefox
+echo   host          !HOST_TARGET!
+echo   host name     !HOST_NAME!, for Chrome, Edge, Chromium and Firefox
 echo Restart your browser, then open getcid.html to check it.
 endlocal
 set "STATUS=0"
