@@ -1,13 +1,14 @@
 #!/bin/sh
-# reproducible_build_test.sh SOURCE_DIR TESTED_DLL WORKDIR: copies the sources into two
+# reproducible_build_test.sh SOURCE_DIR TESTED_DLL VERSION WORKDIR: copies the sources into two
 # checkouts at different paths, runs scripts/package.sh in each (two clean builds in
 # different directories), and checks that the zips and the Windows Installer packages
-# are byte for byte the same, and that the 32-bit plug-in in the zip and in the
+# and the packed extension are byte for byte the same, and that the 32-bit plug-in in the zip and in the
 # packages is the very DLL this build tree tested.
 set -eu
-root=$1 tested_dll=$2 work=$3
+root=$1 tested_dll=$2 version=$3 work=$4
 rm -rf "$work"
-unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS 2>/dev/null || true
+unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS VLM_EXTENSION_KEY \
+  VLM_STORE_EXTENSION_IDS VLM_EXTENSION_URL 2>/dev/null || true
 export SOURCE_DATE_EPOCH=1700000000
 
 checkouts="$work/first/src $work/second-checkout/a/longer/path/vl_marker"
@@ -21,8 +22,9 @@ done
 set -- $checkouts
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi)
-for kind in win32.zip win64.zip win32-peruser.msi win32-permachine.msi win64-permachine.msi; do
+release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi vl_marker-*.crx vl_marker-*.xpi updates.xml*)
+for kind in win32.zip win64.zip win32-peruser.msi win32-permachine.msi win64-permachine.msi \
+    extension-$version.zip extension-$version.crx extension-$version.xpi; do
   printf '%s\n' "$release_files" | grep -q -- "-$kind\$" || fail "no vl_marker-*-$kind was built"
 done
 for file in $release_files; do
