@@ -102,14 +102,16 @@ def extension_files(source):
     return [name for name in files_under(source) if not name.endswith(".md")]
 
 
-def with_key(manifest, key_b64):
-    """The manifest with "key" after "version", the rest in its order."""
+def with_key(manifest, key_b64, update_url):
+    """The manifest with "key" (and "update_url", if any) after "version", the rest in
+    its order."""
     keyed = {}
     for name, value in manifest.items():
-        if name != "key":
-            keyed[name] = value
+        keyed[name] = value
         if name == "version":
             keyed["key"] = key_b64
+            if update_url:
+                keyed["update_url"] = update_url
     return keyed
 
 
@@ -239,12 +241,14 @@ def command_extension(args):
         os.makedirs(os.path.dirname(os.path.join(unpacked, name)), exist_ok=True)
         shutil.copyfile(os.path.join(args.source, name), os.path.join(unpacked, name))
     base = f"vl_marker-extension-{args.version}"
-    # A store gives the extension its own ID and Firefox knows no "key": the store zip
-    # and the .xpi hold the manifest as it is written.
+    # A store gives the extension its own ID and update URL, and Firefox knows neither
+    # "key" nor "update_url": the store zip and the .xpi hold the manifest as written.
+    # The .crx updates from the organisation's server.
     write_zip(os.path.join(out, base + ".zip"), args.source, names)
     write_zip(os.path.join(out, base + ".xpi"), args.source, names)
     write_text(os.path.join(unpacked, "manifest.json"),
-               json.dumps(with_key(manifest, base64.b64encode(der).decode()), indent=2) + "\n")
+               json.dumps(with_key(manifest, base64.b64encode(der).decode(),
+                                       url + "updates.xml" if url else None), indent=2) + "\n")
     pack_crx(args.chromium, unpacked, args.key, os.path.join(out, base + ".crx"), own_id, der)
 
     for family, host in host_manifests(product, ids).items():

@@ -183,6 +183,9 @@ check("every file that names an ID names the release key's", list(named) == [rel
       f"{release_id}: {named}")
 with open(os.path.join(released, "updates.xml"), encoding="utf-8") as f:
     updates = f.read()
+check("the .crx's manifest takes its updates from the organisation's updates.xml",
+      load(os.path.join(released, "extension", "manifest.json")).get("update_url") ==
+      "https://intranet.example.com/vl_marker/updates.xml" and "update_url" not in manifest)
 check("updates.xml points at the .crx in the organisation's folder",
       "codebase='https://intranet.example.com/vl_marker/vl_marker-extension-" + version +
       ".crx'" in updates and not os.path.exists(os.path.join(released, "updates.xml.template")),
