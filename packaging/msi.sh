@@ -67,13 +67,18 @@ case "$msi" in /*) ;; *) msi="$PWD/$msi" ;; esac
 frozen=$(TZ=UTC0 date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 unsigned="$msi.unsigned"
 rm -f "$msi" "$unsigned"
+product=$("$here/pack.py" value --product "$here/product.json" VLM_PRODUCT)
+vendor=$("$here/pack.py" value --product "$here/product.json" VLM_VENDOR)
 stamp() {
   TZ=UTC0 faketime -f "$frozen" msibuild "$unsigned" \
-    -s "QuorixGC CID helper" QuorixGC "$(template)" "{$1}"
+    -s "$product" "$vendor" "$(template)" "{$1}"
 }
 template() { if [ "$arch" = x64 ]; then echo 'x64;1033'; else echo 'Intel;1033'; fi; }
+source="$msi.wxs"
+"$here/pack.py" fill --product "$here/product.json" "$here/msi/vl_marker.wxs" "$source"
 # wixl takes only relative file names: it runs in the payload folder.
-(cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$here/msi/vl_marker.wxs")
+(cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$source")
+rm -f "$source"
 stamp 00000000-0000-0000-0000-000000000000
 stamp "$(code "package $(sha256sum < "$unsigned" | cut -c1-64)")"
 mv "$unsigned" "$msi"

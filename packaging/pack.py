@@ -14,6 +14,12 @@
       packs the folder DIR into ZIP under DIR's own name
   pack.py epoch
       prints the time every released file gets (see epoch() below)
+  pack.py fill --product JSON [--identity JSON] [--version V] TEMPLATE OUT
+      writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, each
+      browser's registration keys, the WiX host registrations), identity.json (the
+      Chromium ID) and the version; a name it does not know is an error
+  pack.py value --product JSON NAME
+      prints what @NAME@ stands for (VLM_HOST_NAME, VLM_BROWSER_KEYS...)
 
 Equal inputs give equal bytes: entries in name order, no extra fields, every time
 SOURCE_DATE_EPOCH. The private key is read by openssl and Chromium from its file only;
@@ -24,6 +30,7 @@ import base64
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -206,6 +213,59 @@ def host_manifests(product, ids):
     }
 
 
+def quoted(names):
+    return " ".join(f'"{name}"' for name in names)
+
+
+def placeholders(product, identity=None, version=None):
+    """What each @VLM_...@ name of a template stands for."""
+    browsers = product["browsers"]
+    names = [b["name"] for b in browsers]
+    values = {
+        "VLM_PRODUCT": product["product"], "VLM_VENDOR": product["vendor"],
+        "VLM_MIME_TYPE": product["mime_type"], "VLM_PLUGIN_ID": product["plugin_id"],
+        "VLM_HOST_NAME": product["host_name"], "VLM_INSTALL_FOLDER": product["install_folder"],
+        "VLM_FIREFOX_EXTENSION_ID": product["firefox_extension_id"],
+        "VLM_BROWSER_NAMES": ", ".join(names[:-1]) + " and " + names[-1],
+        # cmd's for lists: each browser's key under Software, by the host manifest it
+        # reads, and the vendors' keys above them (which go when left empty).
+        "VLM_BROWSER_KEYS": quoted(b["key"] for b in browsers),
+        "VLM_BROWSER_PARENT_KEYS": quoted(dict.fromkeys(
+            b["key"].split("\\")[0] for b in browsers if "\\" in b["key"])),
+    }
+    # For the tests: KEY:MANIFEST of each browser.
+    values["VLM_BROWSER_MANIFESTS"] = " ".join(f'{b["key"]}:{b["host_manifest"]}' for b in browsers)
+    for family in dict.fromkeys(b["host_manifest"] for b in browsers):
+        values[f"VLM_{family.upper()}_BROWSER_KEYS"] = quoted(
+            b["key"] for b in browsers if b["host_manifest"] == family)
+    registrations = []
+    for index, browser in enumerate(browsers):
+        registrations.append(
+            f'<RegistryValue Root="$(var.Root)" Key="Software\\{browser["key"]}\\'
+            f'NativeMessagingHosts\\{product["host_name"]}" Type="string" '
+            f'Value="[#{browser["host_manifest"].capitalize()}Manifest]"'
+            + (' KeyPath="yes"/>' if index == 0 else "/>"))
+    values["VLM_HOST_REGISTRATIONS"] = "\n            ".join(registrations)
+    if identity:
+        values["VLM_CHROMIUM_EXTENSION_ID"] = identity["chromium_extension_id"]
+    if version:
+        values["VLM_VERSION"] = version
+    return values
+
+
+# Names a template keeps as they are: README.txt tells administrators to replace it.
+KEPT_NAMES = {"VLM_EXTENSION_URL"}
+
+
+def fill(text, values):
+    for name, value in values.items():
+        text = text.replace(f"@{name}@", value)
+    unknown = set(re.findall(r"@(VLM_[A-Z0-9_]+)@", text)) - KEPT_NAMES
+    if unknown:
+        fail(f"no value for {', '.join(sorted('@' + n + '@' for n in unknown))}")
+    return text
+
+
 def write_text(path, text):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
@@ -281,6 +341,15 @@ def main():
     packed.add_argument("dir")
     packed.add_argument("zip")
     commands.add_parser("epoch")
+    filled = commands.add_parser("fill")
+    filled.add_argument("--product", required=True)
+    filled.add_argument("--identity")
+    filled.add_argument("--version")
+    filled.add_argument("template")
+    filled.add_argument("out")
+    value = commands.add_parser("value")
+    value.add_argument("--product", required=True)
+    value.add_argument("name")
     args = parser.parse_args()
     if args.command == "extension-id":
         der = public_key_der(args.key)
@@ -290,6 +359,23 @@ def main():
         command_extension(args)
     elif args.command == "epoch":
         print(epoch())
+    elif args.command in ("fill", "value"):
+        with open(args.product, encoding="utf-8") as f:
+            product = json.load(f)
+        if args.command == "value":
+            values = placeholders(product)
+            if args.name not in values:
+                fail(f"no value named {args.name}")
+            print(values[args.name])
+            return
+        identity = None
+        if args.identity:
+            with open(args.identity, encoding="utf-8") as f:
+                identity = json.load(f)
+        with open(args.template, encoding="utf-8", newline="") as f:
+            text = fill(f.read(), placeholders(product, identity, args.version))
+        with open(args.out, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
     else:
         folder = os.path.abspath(args.dir)
         name = os.path.basename(folder)

@@ -19,7 +19,6 @@ epoch=$("$here/pack.py" epoch)
 for input in "$dll" "$nphost" "$host" "$package/identity.json"; do
   [ -f "$input" ] || { echo "stage: $input not found" >&2; exit 1; }
 done
-extension_id=$(sed -n 's/^ *"chromium_extension_id": "\([a-p]*\)".*/\1/p' "$package/identity.json")
 rm -rf "$dir"
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
@@ -45,9 +44,12 @@ cp "$root/examples/getcid.html" "$dir/getcid.html"
 # already, the form Windows' regedit reads.
 cp "$here/policy-example.reg" "$dir/policy-example.reg"
 # cmd.exe misreads labels in files with Unix line ends; Notepad of old shows one line.
+# Their @VLM_...@ names come from product.json and the packed extension's identity.
 for text in install.cmd uninstall.cmd README.txt; do
-  sed -e "s/@VLM_VERSION@/$version/g" -e "s/@VLM_CHROMIUM_EXTENSION_ID@/$extension_id/g" \
-    -e 's/\r$//' -e 's/$/\r/' "$here/$text" > "$dir/$text"
+  "$here/pack.py" fill --product "$here/product.json" --identity "$package/identity.json" \
+    --version "$version" "$here/$text" "$dir/$text.filled"
+  sed -e 's/\r$//' -e 's/$/\r/' "$dir/$text.filled" > "$dir/$text"
+  rm "$dir/$text.filled"
 done
 
 # The extension unpacked (for a browser's "load unpacked"), for a store, for Firefox, for

@@ -49,7 +49,8 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 # The user's state that install may touch, and the stored identifiers it must keep.
 host_name=com.quorixgc.vl_marker
-host_browsers='Google\Chrome Microsoft\Edge Chromium Mozilla'
+# Each browser's key under Software and the host manifest it reads, as product.json says.
+host_browsers=$("$root/packaging/pack.py" value --product "$root/packaging/product.json" VLM_BROWSER_MANIFESTS)
 snapshot() {
   w reg query "$plugins_key" /s $view 2>&1 | tr -d '\r'
   for key in 'HKCU\Software\Google' 'HKCU\Software\Microsoft\Edge' 'HKCU\Software\Chromium' \
@@ -74,9 +75,9 @@ default_value() {
 # check_host DIR_WIN: each browser's registration names the manifest for it in DIR_WIN,
 # and the host that manifest names (beside it) answers getCID with the stored value.
 check_host() {
-  for browser in $host_browsers; do
-    manifest="$1\\$host_name.chromium.json"
-    [ "$browser" = Mozilla ] && manifest="$1\\$host_name.firefox.json"
+  for registration in $host_browsers; do
+    browser=${registration%%:*}
+    manifest="$1\\$host_name.${registration#*:}.json"
     registered=$(default_value "HKCU\\Software\\$browser\\NativeMessagingHosts\\$host_name")
     [ "$registered" = "$manifest" ] || fail "$browser's host registration is '$registered', not $manifest"
   done

@@ -136,8 +136,8 @@ check_installed() {
 # path (relative to the manifest's folder) starts a host that answers getCID with CID.
 check_host() {
   asked=""
-  for registration in 'Google\Chrome:chromium' 'Microsoft\Edge:chromium' 'Chromium:chromium' \
-                      'Mozilla:firefox'; do
+  for registration in $("$root/packaging/pack.py" value --product "$root/packaging/product.json" \
+                        VLM_BROWSER_MANIFESTS); do
     browser_key="$base\\${registration%%:*}\\NativeMessagingHosts\\com.quorixgc.vl_marker"
     manifest_win=$(value "$browser_key" "")
     [ "$manifest_win" = "$install_dir_win\\com.quorixgc.vl_marker.${registration#*:}.json" ] ||
