@@ -233,6 +233,14 @@ def placeholders(product, identity=None, version=None):
         "VLM_BROWSER_PARENT_KEYS": quoted(dict.fromkeys(
             b["key"].split("\\")[0] for b in browsers if "\\" in b["key"])),
     }
+    # The documents' tables of the host's registrations.
+    host_keys = [(f'{b["key"]}\\NativeMessagingHosts\\{product["host_name"]}', b["host_manifest"])
+                 for b in browsers]
+    values["VLM_USER_HOST_KEYS"] = "\n".join(
+        f"       HKEY_CURRENT_USER\\Software\\{key}   ({family} manifest)" for key, family in host_keys)
+    width = max(len(key) for key, _ in host_keys) + 2
+    values["VLM_HOST_REGISTRATION_TABLE"] = "\n".join(
+        f"  {key.ljust(width)} (default) = {family} manifest" for key, family in host_keys)
     # For the tests: KEY:MANIFEST of each browser.
     values["VLM_BROWSER_MANIFESTS"] = " ".join(f'{b["key"]}:{b["host_manifest"]}' for b in browsers)
     for family in dict.fromkeys(b["host_manifest"] for b in browsers):

@@ -101,6 +101,21 @@ for script in ("background.js", "page_api.js", "page_bridge.js"):
     check(f"{script} names the host and channel of product.json", names <= {host_name},
           str(names))
 
+# The documents that are not generated name what product.json and the development key say.
+root = os.path.dirname(os.path.abspath(source))
+development_id = id_of_der(public_der(os.path.join(root, product["development_key"])))
+for document in ("extension/INSTALL.md", "README.md"):
+    with open(os.path.join(root, document), encoding="utf-8") as f:
+        text = f.read()
+    check(f"{document} names the development key's ID and no other",
+          set(re.findall(r"(?<![a-z])[a-p]{32}(?![a-z])", text)) == {development_id},
+          str(set(re.findall(r"(?<![a-z])[a-p]{32}(?![a-z])", text))))
+    if document == "extension/INSTALL.md":
+        missing = [b["key"] for b in product["browsers"] if
+                   f'HKCU\\Software\\{b["key"]}\\NativeMessagingHosts\\{host_name}' not in text]
+        check(f"{document} names each browser's registration of product.json", not missing,
+              f"missing: {missing}")
+
 # The earliest browsers that read each feature the manifest uses as it is written.
 FEATURES = [
     ("manifest version 3", lambda m: m.get("manifest_version") == 3, 88, 109),
