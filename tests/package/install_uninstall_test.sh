@@ -4,7 +4,7 @@
 # under Wine (cmd /c; the 64-bit cmd for win64, as a 64-bit Windows runs a script) in a
 # prefix of its own and inspects the result with wine reg query in the registry view a
 # browser of that build reads: what install registers, that a loader following the Mozilla rules finds the installed file and
-# that nphost gets the identifier through it, that the host (when built) answers
+# that nphost gets the identifier through it, that the host answers
 # through each browser's registered manifest, that names and paths with & ( ) are
 # printed as they are, and that uninstall removes exactly what install added and never
 # the stored identifier.

@@ -4,7 +4,7 @@
 # it asks for elevation only per machine, and, in a Wine prefix of its own, installs
 # it silently with Wine's msiexec, as an administrator would. Then: a loader following
 # the Mozilla rules finds the plug-in from the registration and nphost gets the
-# identifier through it; the host (when built) answers getCID through each registered
+# identifier through it; the host answers getCID through each registered
 # manifest; repair, upgrade to the higher version (one product remains) and a refused
 # downgrade keep the stored identifier; uninstall leaves the registry (wine reg
 # export) and the files of drive C: as they were before install, but for the stored
