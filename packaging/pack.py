@@ -171,6 +171,17 @@ def pack_crx(chromium, folder, key, out_crx, expected_id, der):
         shutil.copytree(folder, stage)
         for name in files_under(stage):
             os.utime(os.path.join(stage, name), (epoch(), epoch()))
+        # Chromium's packer reads PKCS#8 only: a key in another form (PKCS#1 "RSA
+        # PRIVATE KEY") is converted into this private folder first.
+        with open(key, "rb") as f:
+            pkcs8 = f.read().lstrip().startswith(b"-----BEGIN PRIVATE KEY-----")
+        if not pkcs8:
+            converted = os.path.join(work, "key.pem")
+            if subprocess.run(["openssl", "pkcs8", "-topk8", "-nocrypt", "-in", key, "-out",
+                               converted], stdin=subprocess.DEVNULL,
+                              capture_output=True).returncode != 0:
+                fail(f"extension key {key} cannot be converted to PKCS#8")
+            key = converted
         argv = [chromium, "--headless", "--pack-extension=" + stage,
                 "--pack-extension-key=" + os.path.abspath(key),
                 "--user-data-dir=" + os.path.join(work, "profile")]

@@ -206,6 +206,15 @@ check("updates.xml points at the .crx in the organisation's folder",
       ".crx'" in updates and not os.path.exists(os.path.join(released, "updates.xml.template")),
       updates)
 
+traditional = os.path.join(work, "traditional.pem")
+subprocess.run(["openssl", "rsa", "-in", throwaway, "-traditional", "-out", traditional],
+               check=True, capture_output=True)
+result = run_pack(os.path.join(work, "traditional"), traditional)
+check("a release key in PKCS#1 form packs to the same ID",
+      result.returncode == 0 and
+      load(os.path.join(work, "traditional", "identity.json"))["chromium_extension_id"] == release_id,
+      result.stderr)
+
 keyed = os.path.join(work, "keyed")
 shutil.copytree(source, keyed)
 with open(os.path.join(keyed, "manifest.json"), "w") as f:
