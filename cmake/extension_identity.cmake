@@ -16,7 +16,8 @@
 #                            updates.xml or its template, identity.json
 #   VLM_EXTENSION_ZIP        the store zip in it
 #   VLM_UPDATE_MANIFEST      updates.xml, or updates.xml.template without an update URL
-#   VLM_IDENTITY_HEADER      generated vlm_identity.h with the names above as macros
+#   VLM_IDENTITY_HEADER      generated vlm_identity.h with the names above as macros,
+#                            which the interface library vlm_identity puts on the path
 find_program(VLM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(VLM_CHROMIUM NAMES chromium chromium-browser REQUIRED)
 set(VLM_PRODUCT_FILE ${PROJECT_SOURCE_DIR}/packaging/product.json)
@@ -94,6 +95,9 @@ file(CONFIGURE OUTPUT ${VLM_IDENTITY_HEADER} CONTENT [[
 #define VLM_FIREFOX_EXTENSION_ID "@VLM_FIREFOX_EXTENSION_ID@"
 #define VLM_MIME_TYPE "@VLM_MIME_TYPE@"
 ]] @ONLY)
+
+add_library(vlm_identity INTERFACE)
+target_include_directories(vlm_identity INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
 set(VLM_EXTENSION_PACKAGE ${CMAKE_BINARY_DIR}/extension-package)
 set(VLM_EXTENSION_ZIP ${VLM_EXTENSION_PACKAGE}/vl_marker-extension-${PROJECT_VERSION}.zip)
