@@ -51,7 +51,7 @@ check("--get-cid derived this machine's identifier (cidinfo)",
 
 requests = (frame(padded(0x1A)) + frame(padded(0x0D0A)) + frame(b'{"method":"getcid"}') +
             frame(b"\r\n{\"method\":\"getCID\"}\r\n"))
-status, out, err = run(["chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/",
+status, out, err = run(["chrome-extension://abcdefghijklmnopabcdefghijklmnop/",
                         "--parent-window=0"], requests)
 answers = []
 while len(out) >= 4:
