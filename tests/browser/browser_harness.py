@@ -85,6 +85,51 @@ def serve_pages(pages):
     return server.server_address[1]
 
 
+def serve_files():
+    """Serves a dict {path: (content type, bytes)} on 127.0.0.1 at a free port, as it is
+    at each request, so a test can change what is served. Returns the dict, the list
+    of paths requested (in order) and the port."""
+    served, requested = {}, []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            path = self.path.split("?")[0]
+            requested.append(path)
+            found = served.get(path)
+            if found is None:
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Type", found[0])
+            self.send_header("Content-Length", str(len(found[1])))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(found[1])
+
+        def log_message(self, *args):
+            pass
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return served, requested, server.server_address[1]
+
+
+def in_private_mount_namespace(folder):
+    """Runs the rest of this test in a mount namespace of its own with an empty tmpfs
+    over `folder`, so that browser policies written there never reach this machine's
+    browsers. Re-executes the test under `unshare -m`; exits 77 (skipped) when that
+    cannot be done (it needs root)."""
+    if os.environ.get("VLM_PRIVATE_MOUNTS") != folder:
+        if os.geteuid() != 0 or not shutil.which("unshare") or not os.path.isdir(folder):
+            print(f"SKIP: a private mount namespace over {folder} needs root, unshare and the folder")
+            sys.exit(77)
+        os.environ["VLM_PRIVATE_MOUNTS"] = folder
+        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private",
+                              sys.executable, *sys.argv])
+    subprocess.run(["mount", "-t", "tmpfs", "none", folder], check=True)
+
+
 class HostRegistration:
     """The host as a browser finds it: a manifest in `manifest_dir` whose path is a
     wrapper script that appends a line to `starts` for every start (and to `exits` as it
@@ -231,11 +276,15 @@ class NumberedRequests:
         asyncio.get_running_loop().create_task(self._receive())
 
     async def _receive(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            waiter = self.waiting.pop(message.get("id"), None)
-            if waiter and not waiter.done():
-                waiter.set_result(message)
+        from websockets.exceptions import ConnectionClosed
+        try:
+            async for text in self.socket:
+                message = json.loads(text)
+                waiter = self.waiting.pop(message.get("id"), None)
+                if waiter and not waiter.done():
+                    waiter.set_result(message)
+        except ConnectionClosed:
+            pass  # the browser went, as a test that quits it wants
 
     async def request(self, method, params=None, **members):
         """Sends one request (with any further top-level `members`); its answer."""

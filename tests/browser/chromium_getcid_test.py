@@ -8,6 +8,7 @@ before the host), a host that exits and an
 unregistered host reject with clear texts; the example page shows the identifier and names the
 extension as the path that answered."""
 
+import json
 import os
 import sys
 
@@ -48,9 +49,11 @@ async def with_host(registration):
         first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
         starts = registration.start_count()
         failures.check("the first call started the host once", starts == 1, f"{starts} starts")
+        with open(host_manifest) as f:
+            own_origin = json.load(f)["allowed_origins"][0]
         failures.check("Chromium started the host with the extension's origin",
-                       "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/" in
-                       " ".join(registration.start_lines()), str(registration.start_lines()))
+                       own_origin in " ".join(registration.start_lines()),
+                       f"{own_origin} vs {registration.start_lines()}")
 
         second = await browser.evaluate(page, GET)
         failures.check("a second call gives the same identifier", second == first, repr(second))

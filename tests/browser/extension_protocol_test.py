@@ -17,6 +17,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import sys
 
 sys.dont_write_bytecode = True
@@ -28,6 +29,24 @@ kind, binary, extension, level1_extension, host_manifest, wine_run, prefix, host
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
+
+
+def keyed_like(folder, packed):
+    """A copy of the extension in `folder` carrying the packed extension's key, so that
+    the build's host manifest, which allows only that key's ID, lets it in."""
+    copy = os.path.join(work, os.path.basename(folder.rstrip("/")))
+    shutil.copytree(folder, copy)
+    with open(os.path.join(packed, "manifest.json")) as f:
+        key = json.load(f)["key"]
+    with open(os.path.join(copy, "manifest.json")) as f:
+        manifest = json.load(f)
+    manifest["key"] = key
+    with open(os.path.join(copy, "manifest.json"), "w") as f:
+        json.dump(manifest, f, indent=2)
+    return copy
+
+
+level1_extension = keyed_like(level1_extension, extension)
 port = serve_pages({"/probe.html": PROBE_PAGE})
 page_origin = f"http://127.0.0.1:{port}"
 page_url = f"{page_origin}/probe.html"
