@@ -169,7 +169,7 @@ async def hostile_page():
         failures.check("a forged origin and consent are not the page's to give, yet getCID "
                        "answers", answered.get("9") == "cid", str(answered))
         failures.check("of 3000 calls at once, some answer and the rest get too-many-requests",
-                       set(counts) == {"cid", "too-many-requests"} and counts["cid"] >= 16,
+                       set(counts) == {"cid", "too-many-requests"} and sum(counts.values()) == 3000,
                        str(counts))
         failures.check("another tab's call during the flood still answers",
                        during == before and before.startswith("cid:"), during)
