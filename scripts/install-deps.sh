@@ -13,7 +13,7 @@ packages="
   wine wine32:i386 wine64
   chromium zip unzip osslsigncode openssl
   nlohmann-json3-dev python3 firefox-esr python3-websockets
-  wixl msitools faketime
+  wixl msitools faketime nodejs
   gcc-multilib g++-multilib libssl-dev:i386 libbenchmark-dev:i386 valgrind
 "
 
@@ -34,6 +34,8 @@ missing=""
 for package in $packages; do
   is_installed "$package" || missing="$missing $package"
 done
+# Some builds of nodejs bring npm with them; Debian's does not.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 
 needs_i386=""
