@@ -1,9 +1,9 @@
 #!/bin/sh
 # reproducible_build_test.sh SOURCE_DIR TESTED_DLL WORKDIR: copies the sources into two
 # checkouts at different paths, runs scripts/package.sh in each (two clean builds in
-# different directories), and checks that the zips and the Windows Installer packages
-# are byte for byte the same, and that the 32-bit plug-in in the zip and in the
-# packages is the very DLL this build tree tested.
+# different directories), and checks that the zips, the Windows Installer packages and
+# the client library's npm package are byte for byte the same, and that the 32-bit
+# plug-in in the zip and in the packages is the very DLL this build tree tested.
 set -eu
 root=$1 tested_dll=$2 work=$3
 rm -rf "$work"
@@ -21,7 +21,8 @@ done
 set -- $checkouts
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi)
+release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi quorixgc-vl-marker-*.tgz)
+printf '%s\n' "$release_files" | grep -q '^quorixgc-vl-marker-.*\.tgz$' || fail "no npm package was built"
 for kind in win32.zip win64.zip win32-peruser.msi win32-permachine.msi win64-permachine.msi; do
   printf '%s\n' "$release_files" | grep -q -- "-$kind\$" || fail "no vl_marker-*-$kind was built"
 done
