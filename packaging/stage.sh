@@ -3,8 +3,9 @@
 # the plug-in and nphost (signed when signing settings are given, see sign.sh), the
 # native messaging host vl_marker_host.exe with its two browser manifests when HOST_EXE
 # is given, the browser extension (unpacked, and zipped for a browser's store) when the
-# sources have one, the example page, a sample origin policy (policy-example.reg), the
-# install scripts and user README with Windows line ends, and SHA256SUMS. Every file
+# sources have one, the example page with the client library's classic-script build
+# beside it, a sample origin policy (policy-example.reg), the install scripts and user
+# README with Windows line ends, and SHA256SUMS. Every file
 # gets the time SOURCE_DATE_EPOCH (default 2000-01-01) and fixed permissions, so the
 # folder is the same bytes on every build.
 set -eu
@@ -46,6 +47,8 @@ case $status in
 esac
 
 cp "$root/examples/getcid.html" "$dir/getcid.html"
+# The page asks through the client library's classic-script build, kept beside it.
+node "$root/web/build-classic.mjs" "$root/web/vl-marker.js" "$dir/vl-marker.classic.js"
 # A sample of the administrator's origin policy; it is REGEDIT4 with CRLF line ends
 # already, the form Windows' regedit reads.
 cp "$here/policy-example.reg" "$dir/policy-example.reg"
