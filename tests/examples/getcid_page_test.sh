@@ -105,13 +105,17 @@ grep -q 'Details: vl_marker host unavailable: Specified native messaging host no
   echo "FAIL extension_rejects: the rejection's text is not shown"; failures=$((failures + 1)); }
 
 load refused "$(with_plugin "window.vlMarker={getCID:function(){var e=new Error('The user did not allow this site to read the computer identifier');e.code='not-allowed-by-user';return Promise.reject(e);}};")"
-check refused 'failed: refused'
+check refused 'refused: not allowed'
 
-load waiting "$(with_plugin "window.vlMarker={getCID:function(o){o.onWaitingForUser();return new Promise(function(){});}};")" 30000
-check waiting 'waiting: waiting for you'
+# An extension that is asking the user: the page waits, past any timeout, however it
+# learns of the prompt (told, or not).
+load waiting "$(with_plugin "window.vlMarker={getCID:function(){return new Promise(function(){});}};")" 60000
+check waiting 'waiting: waiting for your answer'
+load waiting_told "$(with_plugin "window.vlMarker={getCID:function(o){o.onWaitingForUser();return new Promise(function(){});}};")" 60000
+check waiting_told 'waiting: waiting for your answer'
 
-load no_answer "$(with_plugin "window.vlMarker={getCID:function(){return new Promise(function(){});}};")" 30000
-check no_answer 'failed: no answer'
+load too_old "$(with_plugin "window.vlMarker={getCID:function(){var e=new Error('The vl_marker companion on this computer is too old: update vl_marker');e.code='host-too-old';return Promise.reject(e);}};")"
+check too_old 'failed: companion too old'
 
 load extension_empty "$(with_plugin "window.vlMarker={getCID:function(){return Promise.resolve('');}};")"
 check extension_empty 'failed: no identifier'
