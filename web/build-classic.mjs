@@ -18,7 +18,7 @@ const body = source.split('\n').map((line, index) => {
     return line.slice('export '.length);
   }
   if (/^\s*(import|export)\b/.test(line)) {
-    console.error(`${moduleFile}:${index + 1}: a line the classic build cannot turn over: ${line}`);
+    console.error(`${moduleFile}:${index + 1}: the classic build cannot turn over: ${line}`);
     process.exit(1);
   }
   return line;
@@ -27,7 +27,7 @@ if (names.length === 0) {
   console.error(`${moduleFile}: no exports`);
   process.exit(1);
 }
-writeFileSync(outFile, `// Generated from vl-marker.js by build-classic.mjs: edit that file, not this one.
+writeFileSync(outFile, `// Generated from vl-marker.js by build-classic.mjs: edit that one.
 (function () {
   'use strict';
 ${body.join('\n').trimEnd()}

@@ -91,7 +91,9 @@ function pluginElement() {
     embed.setAttribute('aria-hidden', 'true');
     embed.style.cssText = 'position:absolute;left:-10000px;top:0;width:1px;height:1px';
   }
-  if (!document.documentElement.contains(embed)) (document.body || document.documentElement).appendChild(embed);
+  if (!document.documentElement.contains(embed)) {
+    (document.body || document.documentElement).appendChild(embed);
+  }
   return embed;
 }
 
@@ -129,7 +131,8 @@ function askPlugin() {
 
 function askExtension(api, onWaitingForUser) {
   try {
-    return Promise.resolve(api.getCID({ onWaitingForUser })).catch((thrown) => { throw asFailure(thrown); });
+    return Promise.resolve(api.getCID({ onWaitingForUser }))
+      .catch((thrown) => { throw asFailure(thrown); });
   } catch (thrown) {
     return Promise.reject(asFailure(thrown));
   }
@@ -144,24 +147,32 @@ function checkedIdentifier(value) {
 const MAX_TIMEOUT_MS = 2147483647;
 
 // getCID({ timeout, onWaitingForUser }): a Promise of the identifier text, or a rejection
-// with an Error whose .code names the cause. `timeout` (milliseconds; none by default)
-// bounds the wait for an answer (Infinity: none), but not the user's decision: from the moment the
+// with an Error whose .code names the cause. `timeout` (milliseconds; none by default,
+// also Infinity) bounds the wait for an answer, but not the user's decision: once the
 // extension reports that it is asking the user, only the user ends the wait, and
-// `onWaitingForUser` is called.
+// `onWaitingForUser` is called, once.
 export function getCID(options) {
   const { timeout, onWaitingForUser } = options || {};
   if (!(timeout === undefined || timeout === Infinity ||
         (typeof timeout === 'number' && timeout > 0 && timeout <= MAX_TIMEOUT_MS))) {
-    return Promise.reject(new TypeError('getCID: timeout must be a positive number of milliseconds'));
+    return Promise.reject(
+      new TypeError('getCID: timeout must be a positive number of milliseconds'));
   }
   return new Promise((resolve, reject) => {
     let timer = null;
-    const stopTimer = () => {
+    let waiting = false;
+    let settled = false;
+    const settle = (finish, value) => {
+      if (settled) return;
+      settled = true;
       if (timer !== null) clearTimeout(timer);
-      timer = null;
+      finish(value);
     };
     const waitingForUser = () => {
-      stopTimer();
+      if (settled || waiting) return;
+      waiting = true;
+      if (timer !== null) clearTimeout(timer);
+      timer = null;
       if (typeof onWaitingForUser === 'function') {
         try {
           onWaitingForUser();
@@ -171,7 +182,7 @@ export function getCID(options) {
       }
     };
     if (timeout !== undefined && timeout !== Infinity) {
-      timer = setTimeout(() => { timer = null; reject(failure('timeout')); }, timeout);
+      timer = setTimeout(() => settle(reject, failure('timeout')), timeout);
     }
     const api = extension();
     let answer;
@@ -182,8 +193,7 @@ export function getCID(options) {
     } else {
       answer = Promise.reject(failure('not-installed'));
     }
-    answer.then(checkedIdentifier).then(
-      (cid) => { stopTimer(); resolve(cid); },
-      (error) => { stopTimer(); reject(error); });
+    answer.then(checkedIdentifier).then((cid) => settle(resolve, cid),
+                                        (error) => settle(reject, error));
   });
 }

@@ -155,7 +155,8 @@ answer.then(() => String(window.calledInside))""")
   const all = document.querySelectorAll('embed');
   const e = all[0], style = getComputedStyle(e), box = e.getBoundingClientRect();
   return [all.length, window.pluginThis.size, window.pluginThis.has(e), e.type,
-          style.display !== "none", style.visibility, box.width, box.height, box.right <= 0].join(',');
+          style.display !== "none", style.visibility, box.width, box.height,
+          box.right <= 0].join(',');
 })()""")
     failures.check(f"{tag} one off-screen, rendered <embed> served every call",
                    element == "1,1,true,application/x-quorixgc,true,visible,1,1,true",
@@ -171,13 +172,15 @@ answer.then(() => String(window.calledInside))""")
                    await browser.evaluate(page, "window.pluginCalls") == calls_before)
 
     waited = await browser.evaluate(page, extension_answers(
-        "options.onWaitingForUser(); return new Promise(() => {});") + """
+        "options.onWaitingForUser(); options.onWaitingForUser(); "
+        "return new Promise(() => {});") + """
 window.told = 0;
 Promise.race([lib.getCID({timeout: 100, onWaitingForUser: () => window.told++}).then(
     v => 'cid:' + v, e => 'code:' + e.code),
-  new Promise(r => setTimeout(() => r('still waiting'), 400))]).then(v => v + '|' + window.told)""")
-    failures.check(f"{tag} while the user decides, the timeout does not end the call and the "
-                   "page is told once", waited == "still waiting|1", repr(waited))
+  new Promise(r => setTimeout(() => r('still waiting'), 400))]).then(
+    v => v + '|' + window.told)""")
+    failures.check(f"{tag} while the user decides, the timeout does not end the call, and the "
+                   "page is told once of two reports", waited == "still waiting|1", repr(waited))
 
     return await browser.evaluate(page, "JSON.stringify([Object.keys(lib).sort(), "
                                         "lib.errors.map(r => [r.code, r.text])])")
