@@ -275,7 +275,7 @@ async def check_example_page(browser, url, failures, cid):
     shown = None
     for _ in range(200):
         shown = await browser.evaluate(page, EXAMPLE_SHOWS)
-        if isinstance(shown, str) and not shown.startswith("checking"):
+        if isinstance(shown, str) and not shown.startswith(("checking", "waiting")):
             break
         await asyncio.sleep(0.05)
     failures.check("the example page shows the identifier and that the extension answered",
