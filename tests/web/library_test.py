@@ -3,7 +3,8 @@ headless Chromium, which has no NPAPI, against stand-ins whose answers the test
 chooses: a plug-in listed under navigator.mimeTypes whose element's getCID returns or
 throws, and a window.vlMarker that resolves, rejects or never answers. Each case runs
 through the ES module and again through the classic-script build, which must expose the
-same API. The library's code table must be protocol/page_errors.h's, row for row."""
+same API. The library's code table must be protocol/page_errors.h's, row for row, and
+its README must name each code and text."""
 
 import asyncio
 import json
@@ -203,6 +204,10 @@ async def main():
     failures.check("page_errors.h was read", len(header_rows) >= 10, repr(header_rows))
     failures.check("the library's code table is page_errors.h's, row for row",
                    table == header_rows, f"library {table}, header {header_rows}")
+    readme = read(os.path.join(os.path.dirname(module_file), "README.md"))
+    missing = [row for row in header_rows if f"`{row[0]}`" not in readme or row[1] not in readme]
+    failures.check("the library's README names every code and text of page_errors.h",
+                   missing == [], f"missing: {missing}")
 
 
 run_bounded(main(), 60, "the client library in headless Chromium")
