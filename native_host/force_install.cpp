@@ -397,7 +397,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 bool IsPrintableAsciiWithoutSpaces(const std::string& text) {
     for (char c : text) {
-        if (c <= 0x20 || c >= 0x7F) return false;
+        // A quote would end the argument on the command line the packages run.
+        if (c <= 0x20 || c >= 0x7F || c == '"') return false;
     }
     return !text.empty() && text.size() <= 2048;
 }

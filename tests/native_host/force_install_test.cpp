@@ -248,6 +248,7 @@ TEST(ForceInstall, UrlsOfEachFamily) {
         {"ftp://intranet.example/a.xpi", false, false},
         {"https://intranet.example/a b.xml", false, false},
         {"https://intranet.example/\x7f", false, false},
+        {"https://intranet.example/\" --remove-force-install", false, false},
         {"https://intranet.example/\xc3\xa9", false, false},
         {"intranet.example/updates.xml", false, false},
     };
