@@ -16,17 +16,14 @@ set "VENDOR_DIR=%APPDATA%\QuorixGC"
 set "TARGET_DIR=%VENDOR_DIR%\vl_marker"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 
-rem The files go first: while a browser holds one, the registrations stay consistent.
-for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe") do (
-  if exist "%%~F" del /f /q "%%~F" >nul 2>&1
-  if exist "%%~F" goto :file_in_use
+rem Nothing is removed while a browser holds one of the files, so that a refused run
+rem leaves the install whole; and the registrations go before the files, so that a
+rem file that cannot be deleted after all is never left registered.
+set "IN_USE="
+for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
+  if exist "%%~F" call :note_if_in_use "%%~F" 2>nul
 )
-for %%B in (chromium firefox) do (
-  if exist "%TARGET_DIR%\%HOST_NAME%.%%B.json" del /f /q "%TARGET_DIR%\%HOST_NAME%.%%B.json" >nul 2>&1
-)
-rem Folders go only when empty, so nothing else that lives there is touched.
-if exist "%TARGET_DIR%\" rd "%TARGET_DIR%" 2>nul
-if exist "%VENDOR_DIR%\" rd "%VENDOR_DIR%" 2>nul
+if defined IN_USE goto :files_in_use
 
 reg query "%PLUGIN_KEY%" >nul 2>&1
 if errorlevel 1 goto :registration_gone
@@ -44,6 +41,14 @@ for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium" "Mozilla") do (
 )
 call :remove_key_if_empty "HKEY_CURRENT_USER\Software\Google"
 
+for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
+  if exist "%%~F" del /f /q "%%~F" >nul 2>&1
+  if exist "%%~F" goto :file_left
+)
+rem Folders go only when empty, so nothing else that lives there is touched.
+if exist "%TARGET_DIR%\" rd "%TARGET_DIR%" 2>nul
+if exist "%VENDOR_DIR%\" rd "%VENDOR_DIR%" 2>nul
+
 setlocal EnableDelayedExpansion
 echo vl_marker is removed for !USERNAME!. Restart your browser to unload it.
 endlocal
@@ -55,11 +60,21 @@ echo uninstall: APPDATA is not set, so there is no user profile to remove from.
 set "STATUS=1"
 goto :end
 
-:file_in_use
+:files_in_use
 setlocal EnableDelayedExpansion
-echo uninstall: a file in !TARGET_DIR! is in use.
+echo uninstall: in use in !TARGET_DIR!:!IN_USE!
 endlocal
-echo Close every browser window and run uninstall.cmd again.
+echo A browser is running the host or has loaded the plug-in. Close every window of
+echo Chrome, Edge, Chromium, Firefox and any other browser, then run uninstall.cmd again.
+echo Nothing was removed.
+set "STATUS=1"
+goto :end
+
+:file_left
+setlocal EnableDelayedExpansion
+echo uninstall: the registrations are removed, but a file in !TARGET_DIR! is in use.
+endlocal
+echo Close every browser window and run uninstall.cmd again to remove the files.
 set "STATUS=1"
 goto :end
 
@@ -71,6 +86,14 @@ goto :end
 :end
 if not defined QUIET pause
 exit /b %STATUS%
+
+:note_if_in_use
+rem Adds the name of file %1 to IN_USE when it cannot be opened for writing: Windows
+rem refuses that for a running program or a loaded DLL. Nothing is written to it.
+set "WRITABLE="
+set "WRITABLE=1" >>"%~1"
+if not defined WRITABLE set "IN_USE=%IN_USE% %~nx1"
+exit /b 0
 
 :remove_key_if_empty
 rem Deletes the registry key %1 (full root name) when it holds no value and no subkey.
