@@ -6,8 +6,8 @@
 # and 2, Edge 1 and 3) and a Firefox ExtensionSettings JSON with a "*" member and
 # another add-on. Read back with wine reg query in the 64-bit view and the 32-bit view:
 # theirs untouched, ours at the first free number (Chrome 3, Edge 2, Chromium 1) and
-# merged into Firefox's JSON; a repair changes nothing; uninstall leaves theirs exactly
-# as before. A Firefox value that is not JSON fails the install and is left as it was;
+# merged into Firefox's JSON; a repair, and an upgrade without the properties, change
+# nothing; uninstall leaves theirs exactly as before. A Firefox value that is not JSON fails the install and is left as it was;
 # an install without the properties writes no policy.
 set -eu
 root=$1 family=$2 dll=$3 nphost=$4 host=$5 work=$6
@@ -19,10 +19,12 @@ export SOURCE_DATE_EPOCH=1700000000
 
 "$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/release" "$host" >/dev/null
 "$root/packaging/msi.sh" "$family" 1.2.3.4 "$work/release" "$work/package.msi"
+"$root/packaging/msi.sh" "$family" 1.2.3.5 "$work/release" "$work/newer.msi"
 "$root/cmake/wine-prefix.sh" create "$prefix"
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
 w() { "$root/cmake/wine-run.sh" "$prefix" "$@"; }
 msi=$(w winepath -w "$work/package.msi" 2>/dev/null | tr -d '\r')
+newer_msi=$(w winepath -w "$work/newer.msi" 2>/dev/null | tr -d '\r')
 msiexec() { w msiexec "$@" /qn ALLUSERS=1 > "$work/msiexec.log" 2>&1; }
 
 failures=0
@@ -108,8 +110,13 @@ msiexec /i "$msi" REINSTALL=ALL REINSTALLMODE=vomus \
 [ "$(policy_state /reg:64)" = "$installed" ] || {
   fail "the repair changed the policies:"; policy_state /reg:64; }
 
+echo "== an upgrade without the properties keeps the registration"
+msiexec /i "$newer_msi" || fail "upgrade: exit status $?"
+[ "$(policy_state /reg:64)" = "$installed" ] || {
+  fail "the upgrade changed the policies:"; policy_state /reg:64; }
+
 echo "== uninstall"
-msiexec /x "$msi" || fail "uninstall: exit status $?"
+msiexec /x "$newer_msi" || fail "uninstall: exit status $?"
 cat "$work/msiexec.log"
 [ "$(comparable /reg:64)" = "$before" ] || {
   fail "after uninstall the policies are not the administrator's:"; comparable /reg:64; }
