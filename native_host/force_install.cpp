@@ -39,7 +39,10 @@ std::string ForcelistKey(const ChromiumBrowser& browser) {
 
 std::string Shown(const std::string& key) { return "HKEY_LOCAL_MACHINE\\" + key; }
 
-std::string Code(int32_t status) { return "error " + std::to_string(status); }
+std::string Code(int32_t status) {
+    return "error " + std::to_string(status) +
+           (status == kAccessDenied ? " (access denied: run it as an administrator)" : "");
+}
 
 // --- text ---------------------------------------------------------------------------
 
@@ -403,21 +406,10 @@ bool IsPrintableAsciiWithoutSpaces(const std::string& text) {
     return !text.empty() && text.size() <= 2048;
 }
 
-}  // namespace
+const size_t kChromiumBrowserCount = sizeof kChromiumBrowsers / sizeof *kChromiumBrowsers;
 
-bool IsAcceptableUpdateUrl(const std::string& url) {
-    return IsPrintableAsciiWithoutSpaces(url) &&
-           ((StartsWith(url, "https://") && url.size() > 8) ||
-            (StartsWith(url, "http://") && url.size() > 7));
-}
-
-bool IsAcceptableInstallUrl(const std::string& url) {
-    return IsAcceptableUpdateUrl(url) ||
-           (IsPrintableAsciiWithoutSpaces(url) && StartsWith(url, "file:///") && url.size() > 8);
-}
-
-bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
-                       const ForceInstallSources& sources, std::vector<std::string>& report) {
+// A refusal of the URLs, said in report; true when they may be written.
+bool CheckSources(const ForceInstallSources& sources, std::vector<std::string>& report) {
     const bool chromium = !sources.chromiumUpdateUrl.empty();
     const bool firefox = !sources.firefoxInstallUrl.empty();
     if (chromium && !IsAcceptableUpdateUrl(sources.chromiumUpdateUrl)) {
@@ -435,10 +427,76 @@ bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& ex
         report.push_back("neither an update URL nor an .xpi URL was given; nothing changed");
         return false;
     }
+    return true;
+}
+
+// Ours keeps the number it has, or takes the lowest free one.
+bool WriteForcelistEntry(ForceInstallRegistry& registry, const ChromiumBrowser& browser,
+                         const Forcelist& list, const std::string& entry,
+                         std::vector<std::string>& report) {
+    const std::string path = ForcelistKey(browser);
+    std::string shownName = std::to_string(FirstFreeNumber(list.numbers));
+    std::u16string name = Wide(shownName);
+    std::string outcome = "added";
+    if (!list.ours.empty()) {
+        name = list.ours.front().name;
+        shownName = list.ours.front().shownName;
+        outcome = list.ours.front().text == entry ? "already there" : "updated";
+    }
+    const int32_t status =
+        outcome == "already there" ? kSuccess : WriteText(registry, path, name, kRegSz, entry);
+    if (status != kSuccess) {
+        report.push_back(std::string(browser.name) + ": cannot write " + Shown(path) + "\\" +
+                         shownName + ": " + Code(status));
+        return false;
+    }
+    report.push_back(std::string(browser.name) + ": " + Shown(path) + "\\" + shownName + " = " +
+                     entry + " (" + outcome + ")");
+    return true;
+}
+
+// Our member is set; the other members, and fields of ours that we do not set, stay.
+bool WriteFirefoxMember(ForceInstallRegistry& registry, FirefoxSettings& settings,
+                        const std::string& id, const std::string& installUrl,
+                        std::vector<std::string>& report) {
+    const size_t others = settings.object.size() - settings.object.count(id);
+    Json& ours = settings.object[id];
+    if (!ours.is_object()) ours = Json::object();
+    ours["installation_mode"] = "force_installed";
+    ours["install_url"] = installUrl;
+    const std::string where = Shown(kFirefoxKey) + "\\" + kFirefoxValue;
+    const int32_t status = WriteFirefoxSettings(registry, settings);
+    if (status != kSuccess) {
+        report.push_back("Firefox: cannot write " + where + ": " + Code(status));
+        return false;
+    }
+    report.push_back("Firefox: " + where + " member \"" + id + "\" force_installed from " +
+                     installUrl + " (" + std::to_string(others) + " other members kept)");
+    return true;
+}
+
+}  // namespace
+
+bool IsAcceptableUpdateUrl(const std::string& url) {
+    return IsPrintableAsciiWithoutSpaces(url) &&
+           ((StartsWith(url, "https://") && url.size() > 8) ||
+            (StartsWith(url, "http://") && url.size() > 7));
+}
+
+bool IsAcceptableInstallUrl(const std::string& url) {
+    return IsAcceptableUpdateUrl(url) ||
+           (IsPrintableAsciiWithoutSpaces(url) && StartsWith(url, "file:///") && url.size() > 8);
+}
+
+bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
+                       const ForceInstallSources& sources, std::vector<std::string>& report) {
+    if (!CheckSources(sources, report)) return false;
+    const bool chromium = !sources.chromiumUpdateUrl.empty();
+    const bool firefox = !sources.firefoxInstallUrl.empty();
 
     // Everything is read before anything is written, so a refusal changes nothing.
     bool readable = true;
-    std::vector<Forcelist> lists(chromium ? sizeof kChromiumBrowsers / sizeof *kChromiumBrowsers : 0);
+    std::vector<Forcelist> lists(chromium ? kChromiumBrowserCount : 0);
     for (size_t i = 0; i < lists.size(); ++i) {
         readable = ReadForcelist(registry, kChromiumBrowsers[i], extension.chromiumId, lists[i],
                                  report) && readable;
@@ -453,46 +511,12 @@ bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& ex
     bool written = true;
     const std::string entry = extension.chromiumId + ";" + sources.chromiumUpdateUrl;
     for (size_t i = 0; i < lists.size(); ++i) {
-        const ChromiumBrowser& browser = kChromiumBrowsers[i];
-        const std::string path = ForcelistKey(browser);
-        std::u16string name;
-        std::string shownName, outcome;
-        if (!lists[i].ours.empty()) {
-            name = lists[i].ours.front().name;
-            shownName = lists[i].ours.front().shownName;
-            outcome = lists[i].ours.front().text == entry ? "already there" : "updated";
-        } else {
-            shownName = std::to_string(FirstFreeNumber(lists[i].numbers));
-            name = Wide(shownName);
-            outcome = "added";
-        }
-        const int32_t status =
-            outcome == "already there" ? kSuccess : WriteText(registry, path, name, kRegSz, entry);
-        if (status != kSuccess) {
-            report.push_back(std::string(browser.name) + ": cannot write " + Shown(path) + "\\" +
-                             shownName + ": " + Code(status));
-            written = false;
-            continue;
-        }
-        report.push_back(std::string(browser.name) + ": " + Shown(path) + "\\" + shownName +
-                         " = " + entry + " (" + outcome + ")");
+        written = WriteForcelistEntry(registry, kChromiumBrowsers[i], lists[i], entry, report) &&
+                  written;
     }
     if (firefox) {
-        const size_t others = settings.object.size() - settings.object.count(extension.firefoxId);
-        Json& ours = settings.object[extension.firefoxId];
-        if (!ours.is_object()) ours = Json::object();
-        ours["installation_mode"] = "force_installed";
-        ours["install_url"] = sources.firefoxInstallUrl;
-        const std::string where = Shown(kFirefoxKey) + "\\" + kFirefoxValue;
-        const int32_t status = WriteFirefoxSettings(registry, settings);
-        if (status != kSuccess) {
-            report.push_back("Firefox: cannot write " + where + ": " + Code(status));
-            written = false;
-        } else {
-            report.push_back("Firefox: " + where + " member \"" + extension.firefoxId +
-                             "\" force_installed from " + sources.firefoxInstallUrl + " (" +
-                             std::to_string(others) + " other members kept)");
-        }
+        written = WriteFirefoxMember(registry, settings, extension.firefoxId,
+                                     sources.firefoxInstallUrl, report) && written;
     }
     if (!written) {
         report.push_back("the registration is incomplete; --remove-force-install removes what "
