@@ -19,9 +19,15 @@ set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 rem Nothing is removed while a browser holds one of the files, so that a refused run
 rem leaves the install whole; and the registrations go before the files, so that a
 rem file that cannot be deleted after all is never left registered.
+rem A file that cannot be opened for writing is in use: Windows refuses that for a
+rem running program and a loaded DLL. Opening it to append writes nothing.
 set "IN_USE="
 for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
-  if exist "%%~F" call :note_if_in_use "%%~F" 2>nul
+  if exist "%%~F" (
+    set "WRITABLE="
+    set "WRITABLE=1" >>"%%~F" 2>nul
+    if not defined WRITABLE call set "IN_USE=%%IN_USE%% %%~nxF"
+  )
 )
 if defined IN_USE goto :files_in_use
 
@@ -86,14 +92,6 @@ goto :end
 :end
 if not defined QUIET pause
 exit /b %STATUS%
-
-:note_if_in_use
-rem Adds the name of file %1 to IN_USE when it cannot be opened for writing: Windows
-rem refuses that for a running program or a loaded DLL. Nothing is written to it.
-set "WRITABLE="
-set "WRITABLE=1" >>"%~1"
-if not defined WRITABLE set "IN_USE=%IN_USE% %~nx1"
-exit /b 0
 
 :remove_key_if_empty
 rem Deletes the registry key %1 (full root name) when it holds no value and no subkey.
