@@ -1,7 +1,7 @@
 // The force-install registration beside an administrator's own policies: theirs are
 // never renumbered, overwritten or lost, ours takes the first free number or keeps the
 // one it has, a policy that cannot be merged safely changes nothing, and removal takes
-// exactly ours away.
+// exactly ours away. The extension here is a stand-in of the product's.
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ namespace {
 using vlm::InMemoryPolicyRegistry;
 using Json = nlohmann::json;
 
-const vlm::ForcedExtension kOurs = {"nkkkbopmcnikmeencjeiggnkhegofdmn", "vl_marker@quorixgc.com"};
+const vlm::ForcedExtension kOurs = {"abcdefghijklmnopabcdefghijklmnop", "ours@example.com"};
 const char kUpdateUrl[] = "https://intranet.example/vl_marker/updates.xml";
 const char kXpiUrl[] = "https://intranet.example/vl_marker/vl_marker.xpi";
 const char kChrome[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
@@ -25,7 +25,7 @@ const char kEdge[] = "Software\\Policies\\Microsoft\\Edge\\ExtensionInstallForce
 const char kChromium[] = "Software\\Policies\\Chromium\\ExtensionInstallForcelist";
 const char kFirefox[] = "Software\\Policies\\Mozilla\\Firefox";
 const char16_t kOurEntry[] =
-    u"nkkkbopmcnikmeencjeiggnkhegofdmn;https://intranet.example/vl_marker/updates.xml";
+    u"abcdefghijklmnopabcdefghijklmnop;https://intranet.example/vl_marker/updates.xml";
 const char16_t kTheirs1[] = u"aaaabbbbccccddddeeeeffffgggghhhh;https://clients2.google.com/service/update2/crx";
 const char16_t kTheirs2[] = u"iiiijjjjkkkkllllmmmmnnnnoooopppp";
 
@@ -98,7 +98,7 @@ TEST(ForceInstall, TakesTheFirstFreeNumberAndKeepsTheAdministratorsEntries) {
         "*": {"installation_mode": "blocked"},
         "other@example.com": {"installation_mode": "force_installed",
                               "install_url": "https://intranet.example/other.xpi"},
-        "vl_marker@quorixgc.com": {"installation_mode": "force_installed",
+        "ours@example.com": {"installation_mode": "force_installed",
                                    "install_url": "https://intranet.example/vl_marker/vl_marker.xpi"}})"));
     EXPECT_EQ(registry.OpenHandleCount(), 0u);
     EXPECT_EQ(registry.OpensWithout64BitView(), 0u);
@@ -140,7 +140,7 @@ TEST(ForceInstall, OnAMachineWithoutPoliciesRemovalLeavesNoKeyBehind) {
     std::vector<std::string> report;
     ASSERT_TRUE(Install(registry, report));
     EXPECT_EQ(Text(registry, kChrome, "1"), kOurEntry);
-    EXPECT_EQ(FirefoxSettings(registry)["vl_marker@quorixgc.com"]["installation_mode"], "force_installed");
+    EXPECT_EQ(FirefoxSettings(registry)["ours@example.com"]["installation_mode"], "force_installed");
     ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report));
     EXPECT_EQ(registry.Dump(), before);
 }
@@ -148,7 +148,7 @@ TEST(ForceInstall, OnAMachineWithoutPoliciesRemovalLeavesNoKeyBehind) {
 TEST(ForceInstall, AnEntryOfOursKeepsItsNumberAndGetsTheNewUrl) {
     InMemoryPolicyRegistry registry;
     registry.PutString(kChrome, "1", kTheirs1);
-    registry.PutString(kChrome, "7", u"NKKKBOPMCNIKMEENCJEIGGNKHEGOFDMN;https://old.example/updates.xml");
+    registry.PutString(kChrome, "7", u"ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOP;https://old.example/updates.xml");
     std::vector<std::string> report;
     ASSERT_TRUE(Install(registry, report, kUpdateUrl, ""));
     EXPECT_EQ(registry.ValueNames(kChrome), (std::vector<std::string>{"1", "7"}));
@@ -159,14 +159,14 @@ TEST(ForceInstall, AnEntryOfOursKeepsItsNumberAndGetsTheNewUrl) {
 TEST(ForceInstall, RemovalTakesOnlyEntriesNamingOurExtension) {
     InMemoryPolicyRegistry registry;
     const std::u16string mentionsOurs =
-        u"aaaabbbbccccddddeeeeffffgggghhhh;https://mirror.example/nkkkbopmcnikmeencjeiggnkhegofdmn/updates.xml";
+        u"aaaabbbbccccddddeeeeffffgggghhhh;https://mirror.example/abcdefghijklmnopabcdefghijklmnop/updates.xml";
     registry.PutString(kChrome, "1", mentionsOurs);
     registry.PutString(kChrome, "2", kOurEntry);
     registry.PutString(kChrome, "3", kTheirs2);
-    registry.PutString(kChrome, "4", u"nkkkbopmcnikmeencjeiggnkhegofdmn");
+    registry.PutString(kChrome, "4", u"abcdefghijklmnopabcdefghijklmnop");
     registry.PutValue(kChrome, "5", 4, std::string("\x01\0\0\0", 4));  // a REG_DWORD of theirs
     registry.PutMultiString(kFirefox, "ExtensionSettings",
-                            {u"{\"vl_marker@quorixgc.com\": {\"installation_mode\": \"force_installed\"},"
+                            {u"{\"ours@example.com\": {\"installation_mode\": \"force_installed\"},"
                              u" \"other@example.com\": {\"installation_mode\": \"allowed\"}}"});
     std::vector<std::string> report;
     ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
@@ -222,7 +222,7 @@ TEST(ForceInstall, KeepsTheAdministratorsTextAndValueTypeWhateverTheCharacters) 
     EXPECT_EQ(value->type, vlm::force_install_registry::kRegSz);
     const std::u16string text = Text(registry, kFirefox, "ExtensionSettings");
     EXPECT_NE(text.find(message), std::u16string::npos) << "the administrator's text was changed";
-    EXPECT_NE(text.find(u"\"vl_marker@quorixgc.com\""), std::u16string::npos);
+    EXPECT_NE(text.find(u"\"ours@example.com\""), std::u16string::npos);
 }
 
 TEST(ForceInstall, AFailedWriteIsReported) {

@@ -1,5 +1,6 @@
 #!/bin/sh
-# msi_force_install_test.sh SOURCE_DIR FAMILY PLUGIN_DLL NPHOST_EXE HOST_EXE WORKDIR: the
+# msi_force_install_test.sh SOURCE_DIR FAMILY PLUGIN_DLL NPHOST_EXE HOST_EXE CHROMIUM_ID
+# FIREFOX_ID WORKDIR: the
 # per-machine package of FAMILY installed under Wine's msiexec with EXTENSION_UPDATE_URL
 # and EXTENSION_XPI_URL, on a machine whose administrator already has force-install
 # policies: numbered ExtensionInstallForcelist entries of other extensions (Chrome 1
@@ -10,7 +11,7 @@
 # nothing; uninstall leaves theirs exactly as before. A Firefox value that is not JSON fails the install and is left as it was;
 # an install without the properties writes no policy.
 set -eu
-root=$1 family=$2 dll=$3 nphost=$4 host=$5 work=$6
+root=$1 family=$2 dll=$3 nphost=$4 host=$5 chromium_id=$6 firefox_id=$7 work=$8
 prefix="$work/wineprefix"
 rm -rf "$work"
 mkdir -p "$work"
@@ -35,7 +36,7 @@ chrome="$policies\\Google\\Chrome\\ExtensionInstallForcelist"
 edge="$policies\\Microsoft\\Edge\\ExtensionInstallForcelist"
 chromium="$policies\\Chromium\\ExtensionInstallForcelist"
 firefox="$policies\\Mozilla\\Firefox"
-ours="nkkkbopmcnikmeencjeiggnkhegofdmn;https://intranet.example/vl_marker/updates.xml"
+ours="$chromium_id;https://intranet.example/vl_marker/updates.xml"
 xpi=https://intranet.example/vl_marker/vl_marker.xpi
 theirs1='aaaabbbbccccddddeeeeffffgggghhhh;https://clients2.google.com/service/update2/crx'
 theirs2=iiiijjjjkkkkllllmmmmnnnnoooopppp
@@ -93,8 +94,8 @@ cat "$work/msiexec.log"
 expected_json=$(printf '%s' "$their_json" | python3 -c '
 import json, sys
 settings = json.load(sys.stdin)
-settings["vl_marker@quorixgc.com"] = {"installation_mode": "force_installed", "install_url": sys.argv[1]}
-print(json.dumps(settings, sort_keys=True))' "$xpi")
+settings[sys.argv[2]] = {"installation_mode": "force_installed", "install_url": sys.argv[1]}
+print(json.dumps(settings, sort_keys=True))' "$xpi" "$firefox_id")
 for view in /reg:64 /reg:32; do
   [ "$(firefox_json $view)" = "$expected_json" ] ||
     fail "Firefox's ExtensionSettings ($view) is $(firefox_json $view)"
