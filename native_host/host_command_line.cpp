@@ -1,5 +1,7 @@
 #include "native_host/host_command_line.h"
 
+#include "vlm_identity.h"
+
 namespace vlm {
 
 HostMode ParseHostCommandLine(const std::vector<std::string>& arguments) {
@@ -34,11 +36,11 @@ const char* HostUsage() {
            "             each of its entries as parsed or ignored, and exit\n"
            "  --force-install  as an administrator: register the extension for every\n"
            "             user in the machine policies, beside the entries already there:\n"
-           "             ExtensionInstallForcelist of Chrome, Edge and Chromium (\"ID;UPDATE_URL\",\n"
-           "             UPDATE_URL naming the update manifest) and, with XPI_URL, Firefox's\n"
-           "             ExtensionSettings (force_installed from XPI_URL); an empty URL\n"
-           "             leaves that family alone. Nothing changes when a policy there\n"
-           "             cannot be merged safely; exit 1 then\n"
+           "             ExtensionInstallForcelist of " VLM_FORCELIST_BROWSER_NAMES "\n"
+           "             (\"ID;UPDATE_URL\", UPDATE_URL naming the update manifest) and,\n"
+           "             with XPI_URL, Firefox's ExtensionSettings (force_installed from\n"
+           "             XPI_URL); an empty URL leaves that family alone. Nothing changes\n"
+           "             when a policy there cannot be merged safely; exit 1 then\n"
            "  --remove-force-install  remove exactly that registration again\n"
            "  --help     print this text\n"
            "Started by a browser (native messaging host com.quorixgc.vl_marker), it\n"
