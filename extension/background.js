@@ -2,7 +2,9 @@
 // com.quorixgc.vl_marker while pages use it, and answers each page's request with the
 // host's answer. Requests on one connection are answered in order, so answers are
 // matched to requests first in, first out.
-'use strict';
+import { createConsentGate } from './consent_gate.js';
+import { createConsentStore } from './consent_store.js';
+import { createPromptWindows } from './prompt_windows.js';
 
 const api = globalThis.browser || globalThis.chrome;
 const HOST_NAME = 'com.quorixgc.vl_marker';
@@ -53,10 +55,39 @@ function senderOrigin(sender) {
   }
 }
 
-api.runtime.onMessage.addListener((message, sender, sendResponse) => {
-  if (sender.id !== api.runtime.id || !message || typeof message.method !== 'string') {
-    return false;
+// The origin of the top-level page the sender's frame is in, as the browser recorded it.
+function senderTopOrigin(sender, origin) {
+  if (sender.frameId === 0) return origin;
+  try {
+    return new URL(sender.tab.url).origin;
+  } catch (error) {
+    return 'null';
   }
-  askHost({ method: message.method, origin: senderOrigin(sender) }).then(sendResponse);
+}
+
+const prompts = createPromptWindows(api);
+const gate = createConsentGate({ askHost, store: createConsentStore(api.storage), prompts });
+const extensionOrigin = new URL(api.runtime.getURL('')).origin;
+
+// The extension's own pages: the prompt and the options page.
+function answerExtensionPage(message, sender) {
+  if (message.kind === 'policy') return askHost({ method: 'policy' });
+  return prompts.handle(message, sender);
+}
+
+api.runtime.onMessage.addListener((message, sender, sendResponse) => {
+  if (sender.id !== api.runtime.id || !message) return false;
+  let senderUrlOrigin = null;
+  try { senderUrlOrigin = new URL(sender.url).origin; } catch (error) { /* no URL */ }
+  if (senderUrlOrigin === extensionOrigin && !sender.frameId) {
+    answerExtensionPage(message, sender).then(sendResponse);
+    return true;
+  }
+  if (typeof message.method !== 'string') return false;
+  const origin = senderOrigin(sender);
+  const answer = message.method === 'getCID'
+    ? gate.getCID(origin, senderTopOrigin(sender, origin))
+    : askHost({ method: message.method, origin });
+  answer.then(sendResponse);
   return true;
 });

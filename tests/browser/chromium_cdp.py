@@ -2,6 +2,7 @@
 an unpacked extension, open pages, evaluate script in them."""
 
 import asyncio
+import base64
 import json
 import os
 
@@ -14,6 +15,11 @@ class Chromium(NumberedRequests):
     def __init__(self, binary, profile, extension, log_path):
         super().__init__()
         self.profile = profile
+        # A profile used before holds the last run's port until this run writes its own.
+        try:
+            os.remove(os.path.join(profile, "DevToolsActivePort"))
+        except FileNotFoundError:
+            pass
         argv = [binary, "--headless=new", *sandbox_flags(), "--disable-gpu",
                 "--no-first-run", "--no-default-browser-check", "--disable-sync",
                 "--disable-background-networking", "--disable-component-update",
@@ -71,3 +77,44 @@ class Chromium(NumberedRequests):
         if self.socket:
             await self.socket.close()
         self.browser.kill()
+
+    async def page_targets(self, url_prefix):
+        """The open pages (tabs and windows) whose URL starts with `url_prefix`."""
+        targets = (await self.send("Target.getTargets"))["targetInfos"]
+        return [t for t in targets if t["type"] == "page" and t["url"].startswith(url_prefix)]
+
+    async def wait_for_page(self, url_prefix, seconds=10):
+        """The first page whose URL starts with `url_prefix`, attached once it has loaded:
+        (targetId, session); None if none opens in time."""
+        for _ in range(int(seconds / 0.05)):
+            found = await self.page_targets(url_prefix)
+            if found:
+                target = found[0]["targetId"]
+                attached = await self.send("Target.attachToTarget",
+                                           {"targetId": target, "flatten": True})
+                session = attached["sessionId"]
+                while await self.evaluate(session, "document.readyState") != "complete":
+                    await asyncio.sleep(0.05)
+                return target, session
+            await asyncio.sleep(0.05)
+        return None
+
+    async def close_target(self, target):
+        await self.send("Target.closeTarget", {"targetId": target})
+
+    async def screenshot(self, session, path):
+        shot = await self.send("Page.captureScreenshot", {"format": "png"}, session)
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+    async def close_gracefully(self):
+        """Closes the browser as a user would, so that it writes its profile to disk."""
+        try:
+            await asyncio.wait_for(self.send("Browser.close"), 5)
+        except (asyncio.TimeoutError, RuntimeError):
+            pass
+        for _ in range(200):
+            if self.browser.process.poll() is not None:
+                break
+            await asyncio.sleep(0.05)
+        await self.close()

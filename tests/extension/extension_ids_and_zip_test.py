@@ -46,7 +46,10 @@ for host in (chromium_host, firefox_host):
 check("the extension's version is the project's", manifest.get("version") == version,
       manifest.get("version"))
 
-expected = sorted(["manifest.json", "background.js", "page_api.js", "page_bridge.js"])
+expected = sorted(["manifest.json", "background.js", "page_api.js", "page_bridge.js",
+                   "consent_gate.js", "consent_store.js", "prompt_windows.js", "localize.js",
+                   "prompt.html", "prompt.js", "options.html", "options.js", "consent.css",
+                   "_locales/en/messages.json"])
 with zipfile.ZipFile(built_zip) as packed:
     names = sorted(packed.namelist())
     same = all(packed.read(name) == open(os.path.join(extension, name), "rb").read()

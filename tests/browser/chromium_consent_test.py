@@ -1,0 +1,142 @@
+"""chromium_consent_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
+[SCREENSHOT]: the user's consent in headless Chromium, with the native host under Wine
+and no origin policy. A page's first call opens the extension's prompt (a popup window,
+found as a DevTools target of its own) and stays pending; Allow answers it and the
+calls that waited on the same prompt; Block and closing the prompt reject with
+not-allowed-by-user, and the host hears nothing about those pages; a frame is keyed by
+its pair with the site embedding it; the page cannot reach the prompt; withdrawing in
+the options page makes the next call ask; after a restart on the same profile the
+allowed page is answered and the blocked one refused without asking, and the closed
+one is asked again. SCREENSHOT, if given, receives a picture of the prompt."""
+
+import asyncio
+import os
+import sys
+
+sys.dont_write_bytecode = True
+from browser_harness import Failures, HostRegistration, PROBE_PAGE, Wine, fresh_dir, run_bounded, serve_pages
+from chromium_cdp import Chromium
+from consent_checks import (CALL, NOT_ALLOWED, PAGES, PROMPT_READY, answer_prompt,
+                            check_consent_flow, no_prompt_opens, origin_of)
+
+chromium, extension, host_manifest, wine_run, prefix, host_exe, work = sys.argv[1:8]
+screenshot = sys.argv[8] if len(sys.argv) > 8 else None
+failures = Failures()
+wine = Wine(wine_run, prefix)
+work = fresh_dir(work)
+profile = os.path.join(work, "profile")
+EXTENSION_URL = "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"
+PROMPT_URL = EXTENSION_URL + "prompt.html"
+
+pages = {"/probe.html": PROBE_PAGE, **PAGES}
+first_port, second_port = serve_pages(pages), serve_pages(pages)
+urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
+        "blocked": f"http://localhost:{first_port}/probe.html",
+        "closed": f"http://127.0.0.1:{second_port}/probe.html",
+        "frame": f"http://localhost:{second_port}/frame.html"}
+
+
+class ChromiumPrompts:
+    def __init__(self, browser):
+        self.browser = browser
+
+    async def wait_open(self, seconds):
+        return await self.browser.wait_for_page(PROMPT_URL, seconds)
+
+    async def evaluate(self, handle, expression):
+        return await self.browser.evaluate(handle[1], expression)
+
+    async def close(self, handle):
+        await self.browser.close_target(handle[0])
+
+    async def url(self, handle):
+        return PROMPT_URL
+
+    async def count(self):
+        return len(await self.browser.page_targets(PROMPT_URL))
+
+
+async def start():
+    browser = Chromium(chromium, profile, extension, os.path.join(work, "chromium.log"))
+    await browser.connect()
+    return browser, ChromiumPrompts(browser)
+
+
+async def check_withdrawing(browser, prompts):
+    """The options page lists the decisions; withdrawing the allowed page's makes its
+    next call ask again (answered Allow, so the page stays allowed)."""
+    options = await browser.open_page(EXTENSION_URL + "options.html")
+    while await browser.evaluate(options, PROMPT_READY) is not True:
+        await asyncio.sleep(0.05)
+    listed = await browser.evaluate(options, """[...document.querySelectorAll('#decisions tbody tr')]
+        .map(row => row.dataset.decision).sort().join(',')""")
+    failures.check("the options page lists each decision",
+                   listed == "allow,allow,block,block,dismissed", repr(listed))
+    origin = origin_of(urls["allowed"])
+    await browser.evaluate(options, f"""document.querySelector(
+        'tr[data-origin="{origin}"][data-top-origin="{origin}"] button.withdraw').click(), true""")
+    page = await browser.open_page(urls["allowed"])
+    call = asyncio.ensure_future(browser.evaluate(page, CALL))
+    prompt = await prompts.wait_open(10)
+    failures.check("after withdrawing, the next call asks again", prompt is not None)
+    if prompt:
+        await answer_prompt(prompts, prompt, "allow")
+    answer = await call
+    failures.check("and Allow answers it", answer.startswith("cid:"), repr(answer))
+
+
+async def first_session():
+    browser, prompts = await start()
+    try:
+        await check_consent_flow(browser, prompts, failures, registration, wine, urls)
+        await check_withdrawing(browser, prompts)
+        if screenshot:
+            await shoot(browser, prompts)
+    finally:
+        await browser.close_gracefully()
+
+
+async def shoot(browser, prompts):
+    """A frame's prompt as the user sees it, then closed."""
+    page = await browser.open_page(f"http://localhost:{second_port}/embedding.html?frame="
+                                   f"http://127.0.0.1:{first_port}/frame.html")
+    call = asyncio.ensure_future(browser.evaluate(page, "window.frameLoaded.then(() => callFrame())"))
+    prompt = await prompts.wait_open(10)
+    if prompt is None:
+        failures.check("the prompt opens for the screenshot", False)
+        return
+    while await prompts.evaluate(prompt, PROMPT_READY) is not True:
+        await asyncio.sleep(0.05)
+    await asyncio.sleep(0.7)
+    await browser.screenshot(prompt[1], screenshot)
+    await prompts.close(prompt)
+    await call
+
+
+async def after_restart():
+    browser, prompts = await start()
+    try:
+        for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
+            page = await browser.open_page(urls[key])
+            answer = await browser.evaluate(page, CALL)
+            ok = answer.startswith("cid:") if expected is None else answer == expected
+            failures.check(f"after a restart, the {key} page is answered without asking",
+                           ok and await no_prompt_opens(prompts, 0.5), repr(answer))
+        page = await browser.open_page(urls["closed"])
+        call = asyncio.ensure_future(browser.evaluate(page, CALL))
+        prompt = await prompts.wait_open(10)
+        failures.check("after a restart, a page whose prompt was closed is asked again",
+                       prompt is not None)
+        if prompt:
+            await prompts.close(prompt)
+        await call
+    finally:
+        await browser.close()
+
+
+registration = HostRegistration(work, host_manifest, os.path.join(profile, "NativeMessagingHosts"),
+                                wine_run, prefix, host_exe)
+run_bounded(first_session(), 240, "Chromium, first session")
+run_bounded(after_restart(), 120, "Chromium, after a restart")
+print("host starts:", registration.start_lines())
+failures.exit()
