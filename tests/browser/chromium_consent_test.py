@@ -16,8 +16,8 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import Failures, HostRegistration, PROBE_PAGE, Wine, fresh_dir, run_bounded, serve_pages
 from chromium_cdp import Chromium
-from consent_checks import (CALL, NOT_ALLOWED, PAGES, PROMPT_READY, answer_prompt,
-                            check_consent_flow, no_prompt_opens, origin_of)
+from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart, check_consent_flow,
+                            check_withdrawing)
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, work = sys.argv[1:8]
 screenshot = sys.argv[8] if len(sys.argv) > 8 else None
@@ -62,34 +62,13 @@ async def start():
     return browser, ChromiumPrompts(browser)
 
 
-async def check_withdrawing(browser, prompts):
-    """The options page lists the decisions; withdrawing the allowed page's makes its
-    next call ask again (answered Allow, so the page stays allowed)."""
-    options = await browser.open_page(EXTENSION_URL + "options.html")
-    while await browser.evaluate(options, PROMPT_READY) is not True:
-        await asyncio.sleep(0.05)
-    listed = await browser.evaluate(options, """[...document.querySelectorAll('#decisions tbody tr')]
-        .map(row => row.dataset.decision).sort().join(',')""")
-    failures.check("the options page lists each decision",
-                   listed == "allow,allow,block,block,dismissed", repr(listed))
-    origin = origin_of(urls["allowed"])
-    await browser.evaluate(options, f"""document.querySelector(
-        'tr[data-origin="{origin}"][data-top-origin="{origin}"] button.withdraw').click(), true""")
-    page = await browser.open_page(urls["allowed"])
-    call = asyncio.ensure_future(browser.evaluate(page, CALL))
-    prompt = await prompts.wait_open(10)
-    failures.check("after withdrawing, the next call asks again", prompt is not None)
-    if prompt:
-        await answer_prompt(prompts, prompt, "allow")
-    answer = await call
-    failures.check("and Allow answers it", answer.startswith("cid:"), repr(answer))
-
-
 async def first_session():
     browser, prompts = await start()
     try:
         await check_consent_flow(browser, prompts, failures, registration, wine, urls)
-        await check_withdrawing(browser, prompts)
+        options = await browser.open_page(EXTENSION_URL + "options.html")
+        await check_withdrawing(browser, prompts, failures, urls, options,
+                                "allow,allow,block,block,dismissed")
         if screenshot:
             await shoot(browser, prompts)
     finally:
@@ -100,7 +79,7 @@ async def shoot(browser, prompts):
     """A frame's prompt as the user sees it, then closed."""
     page = await browser.open_page(f"http://localhost:{second_port}/embedding.html?frame="
                                    f"http://127.0.0.1:{first_port}/frame.html")
-    call = asyncio.ensure_future(browser.evaluate(page, "window.frameLoaded.then(() => callFrame())"))
+    call = asyncio.ensure_future(browser.evaluate(page, CALL_IN_FRAME))
     prompt = await prompts.wait_open(10)
     if prompt is None:
         failures.check("the prompt opens for the screenshot", False)
@@ -116,20 +95,7 @@ async def shoot(browser, prompts):
 async def after_restart():
     browser, prompts = await start()
     try:
-        for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
-            page = await browser.open_page(urls[key])
-            answer = await browser.evaluate(page, CALL)
-            ok = answer.startswith("cid:") if expected is None else answer == expected
-            failures.check(f"after a restart, the {key} page is answered without asking",
-                           ok and await no_prompt_opens(prompts, 0.5), repr(answer))
-        page = await browser.open_page(urls["closed"])
-        call = asyncio.ensure_future(browser.evaluate(page, CALL))
-        prompt = await prompts.wait_open(10)
-        failures.check("after a restart, a page whose prompt was closed is asked again",
-                       prompt is not None)
-        if prompt:
-            await prompts.close(prompt)
-        await call
+        await check_after_restart(browser, prompts, failures, urls)
     finally:
         await browser.close()
 

@@ -76,7 +76,10 @@ async def answer_prompt(prompts, handle, button):
         if enabled is True:
             break
         await asyncio.sleep(0.05)
-    await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
+    try:
+        await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
+    except RuntimeError:
+        pass  # the window closed as the click answered it
 
 
 async def no_prompt_opens(prompts, seconds=1.0):
@@ -113,7 +116,8 @@ async def check_page_cannot_reach_prompt(browser, prompts, failures, page, promp
       const inDocument = document.documentElement.innerHTML.includes('Allow');
       let loaded = 'no';
       try {{ await fetch({prompt_url!r}); loaded = 'fetched'; }} catch (e) {{}}
-      const opened = window.open({prompt_url!r});
+      let opened = null;
+      try {{ opened = window.open({prompt_url!r}); }} catch (e) {{}}
       let readable = 'no';
       await new Promise(r => setTimeout(r, 300));
       try {{ if (opened && opened.document && opened.document.getElementById('allow')) {{
@@ -213,6 +217,48 @@ async def check_frame_pairs(browser, prompts, failures, urls, cid):
         answer = await call
         failures.check(f"the frame in {site} gets its own pair's answer", answer == expected,
                        repr(answer))
+
+
+async def check_withdrawing(browser, prompts, failures, urls, options, listing):
+    """The options page (`options`, open) lists the decisions (`listing`: their kinds,
+    sorted); withdrawing the allowed page's makes its next call ask again (answered
+    Allow, so the page stays allowed)."""
+    while await browser.evaluate(options, PROMPT_READY) is not True:
+        await asyncio.sleep(0.05)
+    listed = await browser.evaluate(options, """[...document.querySelectorAll('#decisions tbody tr')]
+        .map(row => row.dataset.decision).sort().join(',')""")
+    failures.check("the options page lists each decision",
+                   listed == listing, repr(listed))
+    origin = origin_of(urls["allowed"])
+    await browser.evaluate(options, f"""document.querySelector(
+        'tr[data-origin="{origin}"][data-top-origin="{origin}"] button.withdraw').click(), true""")
+    page = await browser.open_page(urls["allowed"])
+    call = asyncio.ensure_future(browser.evaluate(page, CALL))
+    prompt = await prompts.wait_open(10)
+    failures.check("after withdrawing, the next call asks again", prompt is not None)
+    if prompt:
+        await answer_prompt(prompts, prompt, "allow")
+    answer = await call
+    failures.check("and Allow answers it", answer.startswith("cid:"), repr(answer))
+
+
+async def check_after_restart(browser, prompts, failures, urls):
+    """After a restart on the same profile: the allowed page is answered and the blocked
+    one refused without asking; the one whose prompt was closed is asked again."""
+    for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
+        page = await browser.open_page(urls[key])
+        answer = await browser.evaluate(page, CALL)
+        ok = answer.startswith("cid:") if expected is None else answer == expected
+        failures.check(f"after a restart, the {key} page is answered without asking",
+                       ok and await no_prompt_opens(prompts, 0.5), repr(answer))
+    page = await browser.open_page(urls["closed"])
+    call = asyncio.ensure_future(browser.evaluate(page, CALL))
+    prompt = await prompts.wait_open(10)
+    failures.check("after a restart, a page whose prompt was closed is asked again",
+                   prompt is not None)
+    if prompt:
+        await prompts.close(prompt)
+    await call
 
 
 def origin_of(url):

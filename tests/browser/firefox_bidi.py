@@ -42,12 +42,12 @@ def free_port():
 
 
 class Firefox(NumberedRequests):
-    def __init__(self, binary, home, log_path):
+    def __init__(self, binary, home, log_path, preferences=None):
         super().__init__()
         self.profile = os.path.join(home, "profile")
         os.makedirs(self.profile, exist_ok=True)
         with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for name, value in PREFERENCES.items():
+            for name, value in {**PREFERENCES, **(preferences or {})}.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.port = free_port()
         env = dict(os.environ, HOME=home, MOZ_CRASHREPORTER_DISABLE="1")
@@ -82,7 +82,10 @@ class Firefox(NumberedRequests):
 
     async def open_page(self, url):
         """Opens `url` in a new tab and waits for its load; returns the tab's context."""
-        created = await self.send("browsingContext.create", {"type": "tab"})
+        # In the first window, not in whichever window has the focus (an extension's popup).
+        first = (await self.send("browsingContext.getTree", {"maxDepth": 0}))["contexts"][0]
+        created = await self.send("browsingContext.create",
+                                  {"type": "tab", "referenceContext": first["context"]})
         context = created["context"]
         await self.send("browsingContext.navigate",
                         {"context": context, "url": url, "wait": "complete"})
@@ -102,3 +105,23 @@ class Firefox(NumberedRequests):
         if self.socket:
             await self.socket.close()
         self.browser.kill()
+
+    async def contexts_at(self, url_prefix):
+        """The top-level browsing contexts whose URL starts with `url_prefix`."""
+        tree = await self.send("browsingContext.getTree", {"maxDepth": 0})
+        return [c for c in tree["contexts"] if c["url"].startswith(url_prefix)]
+
+    async def close_context(self, context):
+        await self.send("browsingContext.close", {"context": context})
+
+    async def close_gracefully(self):
+        """Closes the browser as a user would, so that it writes its profile to disk."""
+        try:
+            await asyncio.wait_for(self.send("browser.close"), 5)
+        except (asyncio.TimeoutError, RuntimeError):
+            pass
+        for _ in range(200):
+            if self.browser.process.poll() is not None:
+                break
+            await asyncio.sleep(0.05)
+        await self.close()
