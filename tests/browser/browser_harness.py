@@ -24,6 +24,8 @@ STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
 
 # A page's call, as text: "cid:<identifier>" or "rejected:<the rejection's message>".
 GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
+# The extension's requests to the host that carry nothing of a page.
+PAGELESS_METHODS = ("hello", "policy")
 # What getcid.html shows: its state, status text, answering path and identifier.
 EXAMPLE_SHOWS = """[document.getElementById('status').dataset.state,
   document.getElementById('status').textContent, document.getElementById('path').textContent,
@@ -243,13 +245,20 @@ def cid_of(answer):
     return answer[4:] if isinstance(answer, str) and answer.startswith("cid:") else ""
 
 
-async def check_first_answer(browser, page, failures, wine, nphost, dll):
+async def check_first_answer(browser, page, failures, wine, nphost, dll, prompts):
     """Checks that the page's API exists before its first script and that its first
-    getCID() answers the stored value (reg query), which nphost gets from the plug-in
-    too. Returns the call's text and the identifier it carried ("" if none)."""
+    getCID(), allowed in the consent prompt (`prompts`, the browser's driver of it),
+    answers the stored value (reg query), which nphost gets from the plug-in too.
+    Returns the call's text and the identifier it carried ("" if none)."""
+    from consent_checks import answer_prompt
     failures.check("window.vlMarker exists before the page's first script",
                    await browser.evaluate(page, "window.apiAtFirstScript") == "object")
-    first = await browser.evaluate(page, GET)
+    call = asyncio.ensure_future(browser.evaluate(page, GET))
+    prompt = await prompts.wait_open(10)
+    failures.check("the first call asks the user", prompt is not None)
+    if prompt is not None:
+        await answer_prompt(prompts, prompt, "allow")
+    first = await call
     cid = cid_of(first)
     failures.check("getCID() gives 8 lower-case hex digits",
                    re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
@@ -326,7 +335,8 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
     failures.check("and it is the stored value (reg query)", cid == wine.stored_cid(),
                    f"page {cid!r}, registry {wine.stored_cid()!r}")
 
-    sent = registration.sent_requests(at_least=2)
+    sent = [request for request in registration.sent_requests(at_least=4)
+            if request.get("method") not in PAGELESS_METHODS]
     failures.check("the host heard each page's origin as the browser gave it",
                    [request.get("origin") for request in sent] ==
                    [refused_origin, allowed_origin], f"requests sent: {sent}")
@@ -334,10 +344,12 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
                    registration.start_count() == 1, f"{registration.start_count()} starts")
 
 
-def run_policy_test(what, start_browser, manifest_dir, argv):
+def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked):
     """The whole origin policy test for one browser: `argv` is HOST_MANIFEST WINE_RUN
     PREFIX HOST_EXE WORK; `start_browser(work)` starts and connects the browser, with the
-    extension loaded, and `manifest_dir(work)` is where it looks for the host."""
+    extension loaded, and `manifest_dir(work)` is where it looks for the host;
+    `check_no_user_asked(browser, failures, allowed_origin)` checks, after both pages'
+    calls, that the user was never asked."""
     host_manifest, wine_run, prefix, host_exe, work = argv
     failures = Failures()
     wine = Wine(wine_run, prefix)
@@ -350,6 +362,7 @@ def run_policy_test(what, start_browser, manifest_dir, argv):
         try:
             await check_under_policy(browser, failures, wine, registration, allowed_origin,
                                      f"http://localhost:{port}")
+            await check_no_user_asked(browser, failures, allowed_origin)
         finally:
             await browser.close()
 

@@ -118,3 +118,26 @@ class Chromium(NumberedRequests):
                 break
             await asyncio.sleep(0.05)
         await self.close()
+
+
+class ChromiumPrompts:
+    """The extension's consent prompt, a popup window that DevTools lists as a page."""
+
+    def __init__(self, browser, extension_url):
+        self.browser = browser
+        self.prompt_url = extension_url + "prompt.html"
+
+    async def wait_open(self, seconds):
+        return await self.browser.wait_for_page(self.prompt_url, seconds)
+
+    async def evaluate(self, handle, expression):
+        return await self.browser.evaluate(handle[1], expression)
+
+    async def close(self, handle):
+        await self.browser.close_target(handle[0])
+
+    async def url(self, handle):
+        return self.prompt_url
+
+    async def count(self):
+        return len(await self.browser.page_targets(self.prompt_url))

@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import Failures, HostRegistration, PROBE_PAGE, Wine, fresh_dir, run_bounded, serve_pages
-from chromium_cdp import Chromium
+from chromium_cdp import Chromium, ChromiumPrompts
 from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart, check_consent_flow,
                             check_withdrawing)
 
@@ -26,7 +26,6 @@ wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
 profile = os.path.join(work, "profile")
 EXTENSION_URL = "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"
-PROMPT_URL = EXTENSION_URL + "prompt.html"
 
 pages = {"/probe.html": PROBE_PAGE, **PAGES}
 first_port, second_port = serve_pages(pages), serve_pages(pages)
@@ -36,30 +35,10 @@ urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
         "frame": f"http://localhost:{second_port}/frame.html"}
 
 
-class ChromiumPrompts:
-    def __init__(self, browser):
-        self.browser = browser
-
-    async def wait_open(self, seconds):
-        return await self.browser.wait_for_page(PROMPT_URL, seconds)
-
-    async def evaluate(self, handle, expression):
-        return await self.browser.evaluate(handle[1], expression)
-
-    async def close(self, handle):
-        await self.browser.close_target(handle[0])
-
-    async def url(self, handle):
-        return PROMPT_URL
-
-    async def count(self):
-        return len(await self.browser.page_targets(PROMPT_URL))
-
-
 async def start():
     browser = Chromium(chromium, profile, extension, os.path.join(work, "chromium.log"))
     await browser.connect()
-    return browser, ChromiumPrompts(browser)
+    return browser, ChromiumPrompts(browser, EXTENSION_URL)
 
 
 async def first_session():

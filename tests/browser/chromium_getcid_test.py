@@ -11,10 +11,10 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+from browser_harness import (GET, PAGELESS_METHODS, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
-from chromium_cdp import Chromium
+from chromium_cdp import Chromium, ChromiumPrompts
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example = sys.argv[1:11]
 failures = Failures()
@@ -24,6 +24,7 @@ with open(example, encoding="utf-8") as f:
     port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read()})
 page_url = f"http://127.0.0.1:{port}/probe.html"
 page_origin = f"http://127.0.0.1:{port}"
+EXTENSION_URL = "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"
 
 # A request the page writes itself, as the bridge's own script would, claiming another
 # origin and an unknown method; resolves with the bridge's answer to it.
@@ -44,7 +45,8 @@ async def with_host(registration):
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
-        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
+        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll,
+                                              ChromiumPrompts(browser, EXTENSION_URL))
         starts = registration.start_count()
         failures.check("the first call started the host once", starts == 1, f"{starts} starts")
         failures.check("Chromium started the host with the extension's origin",
@@ -65,7 +67,8 @@ async def with_host(registration):
         forged = await browser.evaluate(page, FORGED)
         failures.check("an unknown method gets the host's text", forged == "Unknown method",
                        repr(forged))
-        sent = registration.sent_requests(at_least=4)
+        sent = [request for request in registration.sent_requests(at_least=5)
+                if request.get("method") not in PAGELESS_METHODS]
         origins = {request.get("origin") for request in sent}
         failures.check("every request names the page's real origin, never one it posted",
                        len(sent) == 4 and origins == {page_origin}, f"requests sent: {sent}")

@@ -125,3 +125,39 @@ class Firefox(NumberedRequests):
                 break
             await asyncio.sleep(0.05)
         await self.close()
+
+
+class FirefoxPrompts:
+    """The prompt as a browsing context; its moz-extension URL tells this install's UUID."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.extension_url = None
+
+    async def _prompts(self):
+        return [c for c in await self.browser.contexts_at("moz-extension://")
+                if c["url"].endswith("/prompt.html")]
+
+    async def wait_open(self, seconds):
+        for _ in range(int(seconds / 0.05)):
+            found = await self._prompts()
+            if found:
+                context = found[0]
+                self.extension_url = context["url"][:-len("prompt.html")]
+                while await self.browser.evaluate(context["context"], "document.readyState") != "complete":
+                    await asyncio.sleep(0.05)
+                return context
+            await asyncio.sleep(0.05)
+        return None
+
+    async def evaluate(self, handle, expression):
+        return await self.browser.evaluate(handle["context"], expression)
+
+    async def close(self, handle):
+        await self.browser.close_context(handle["context"])
+
+    async def url(self, handle):
+        return handle["url"]
+
+    async def count(self):
+        return len(await self._prompts())

@@ -13,7 +13,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import Failures, HostRegistration, PROBE_PAGE, Wine, fresh_dir, run_bounded, serve_pages
 from consent_checks import CALL, PAGES, check_after_restart, check_consent_flow, check_withdrawing
-from firefox_bidi import Firefox
+from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, work = sys.argv[1:8]
 failures = Failures()
@@ -29,42 +29,6 @@ urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
         "blocked": f"http://localhost:{first_port}/probe.html",
         "closed": f"http://127.0.0.1:{second_port}/probe.html",
         "frame": f"http://localhost:{second_port}/frame.html"}
-
-
-class FirefoxPrompts:
-    """The prompt as a browsing context; its moz-extension URL tells this install's UUID."""
-
-    def __init__(self, browser):
-        self.browser = browser
-        self.extension_url = None
-
-    async def _prompts(self):
-        return [c for c in await self.browser.contexts_at("moz-extension://")
-                if c["url"].endswith("/prompt.html")]
-
-    async def wait_open(self, seconds):
-        for _ in range(int(seconds / 0.05)):
-            found = await self._prompts()
-            if found:
-                context = found[0]
-                self.extension_url = context["url"][:-len("prompt.html")]
-                while await self.browser.evaluate(context["context"], "document.readyState") != "complete":
-                    await asyncio.sleep(0.05)
-                return context
-            await asyncio.sleep(0.05)
-        return None
-
-    async def evaluate(self, handle, expression):
-        return await self.browser.evaluate(handle["context"], expression)
-
-    async def close(self, handle):
-        await self.browser.close_context(handle["context"])
-
-    async def url(self, handle):
-        return handle["url"]
-
-    async def count(self):
-        return len(await self._prompts())
 
 
 async def start():

@@ -10,10 +10,10 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+from browser_harness import (GET, PAGELESS_METHODS, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
-from firefox_bidi import Firefox
+from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example = sys.argv[1:11]
 failures = Failures()
@@ -32,12 +32,14 @@ async def check_getcid(registration):
         await browser.connect()
         await browser.install_temporary(extension)
         page = await browser.open_page(page_url)
-        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
+        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll,
+                                              FirefoxPrompts(browser))
         second = await browser.evaluate(page, GET)
         failures.check("a second call is served by the same host process",
                        second == first and registration.start_count() == 1,
                        f"{second!r}, {registration.start_count()} starts")
-        sent = registration.sent_requests(at_least=2)
+        sent = [request for request in registration.sent_requests(at_least=3)
+                if request.get("method") not in PAGELESS_METHODS]
         origins = {request.get("origin") for request in sent}
         failures.check("the host hears the page's origin",
                        len(sent) == 2 and origins == {f"http://127.0.0.1:{port}"},
