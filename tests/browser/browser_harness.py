@@ -185,11 +185,15 @@ class NumberedRequests:
         asyncio.get_running_loop().create_task(self._receive())
 
     async def _receive(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            waiter = self.waiting.pop(message.get("id"), None)
-            if waiter and not waiter.done():
-                waiter.set_result(message)
+        from websockets.exceptions import ConnectionClosed
+        try:
+            async for text in self.socket:
+                message = json.loads(text)
+                waiter = self.waiting.pop(message.get("id"), None)
+                if waiter and not waiter.done():
+                    waiter.set_result(message)
+        except ConnectionClosed:
+            pass  # a browser that closes itself may drop the socket without a closing frame
 
     async def request(self, method, params=None, **members):
         """Sends one request (with any further top-level `members`); its answer."""
@@ -278,7 +282,7 @@ async def check_example_page(browser, url, failures, cid):
     shown = None
     for _ in range(200):
         shown = await browser.evaluate(page, EXAMPLE_SHOWS)
-        if isinstance(shown, str) and not shown.startswith("checking"):
+        if isinstance(shown, str) and not shown.startswith(("checking", "waiting")):
             break
         await asyncio.sleep(0.05)
     failures.check("the example page shows the identifier and that the extension answered",

@@ -1,5 +1,5 @@
 """chromium_consent_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
-[SCREENSHOT]: the user's consent in headless Chromium, with the native host under Wine
+EXAMPLE_PAGE [SCREENSHOT]: the user's consent in headless Chromium, with the native host under Wine
 and no origin policy. A page's first call opens the extension's prompt (a popup window,
 found as a DevTools target of its own) and stays pending; Allow answers it and the
 calls that waited on the same prompt; Block and closing the prompt reject with
@@ -14,21 +14,23 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, PROBE_PAGE, Wine, fresh_dir, run_bounded, serve_pages
+from browser_harness import (PROBE_PAGE, Failures, HostRegistration, Wine, fresh_dir, run_bounded,
+                             serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
-from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart, check_consent_flow,
-                            check_withdrawing)
+from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart,
+                            check_consent_flow, check_example_page_states, check_withdrawing)
 
-chromium, extension, host_manifest, wine_run, prefix, host_exe, work = sys.argv[1:8]
-screenshot = sys.argv[8] if len(sys.argv) > 8 else None
+chromium, extension, host_manifest, wine_run, prefix, host_exe, work, example = sys.argv[1:9]
+screenshot = sys.argv[9] if len(sys.argv) > 9 else None
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
 profile = os.path.join(work, "profile")
 EXTENSION_URL = "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"
 
-pages = {"/probe.html": PROBE_PAGE, **PAGES}
-first_port, second_port = serve_pages(pages), serve_pages(pages)
+with open(example, encoding="utf-8") as f:
+    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(), **PAGES}
+first_port, second_port, third_port = (serve_pages(pages) for _ in range(3))
 urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
         "blocked": f"http://localhost:{first_port}/probe.html",
         "closed": f"http://127.0.0.1:{second_port}/probe.html",
@@ -48,6 +50,8 @@ async def first_session():
         options = await browser.open_page(EXTENSION_URL + "options.html")
         await check_withdrawing(browser, prompts, failures, urls, options,
                                 "allow,allow,block,block,dismissed")
+        await check_example_page_states(browser, prompts, failures,
+                                        f"http://127.0.0.1:{third_port}/getcid.html")
         if screenshot:
             await shoot(browser, prompts)
     finally:

@@ -11,7 +11,7 @@ host heard, over a small driver of the prompt window that each browser provides:
 
 import asyncio
 
-from browser_harness import cid_of
+from browser_harness import EXAMPLE_SHOWS, cid_of
 
 # A page's call, as text: "cid:<identifier>" or "rejected:<code>|<message>".
 CALL = ("window.vlMarker.getCID().then(v => 'cid:' + v, "
@@ -259,6 +259,28 @@ async def check_after_restart(browser, prompts, failures, urls):
     if prompt:
         await prompts.close(prompt)
     await call
+
+
+async def check_example_page_states(browser, prompts, failures, example_url):
+    """getcid.html on an origin not asked yet shows that it waits while the prompt is
+    open, then, after Block, that the site was not allowed."""
+    page = await browser.open_page(example_url)
+    prompt = await prompts.wait_open(10)
+    failures.check("getcid.html's call opens the prompt", prompt is not None)
+    if prompt is None:
+        return
+    waiting = await browser.evaluate(page, "document.getElementById('status').dataset.state")
+    failures.check("getcid.html shows that it waits for the user's answer", waiting == "waiting",
+                   repr(waiting))
+    await answer_prompt(prompts, prompt, "block")
+    shown = None
+    for _ in range(100):
+        shown = await browser.evaluate(page, EXAMPLE_SHOWS)
+        if not shown.startswith("waiting"):
+            break
+        await asyncio.sleep(0.05)
+    failures.check("getcid.html shows the refusal", shown == "refused|not allowed|extension|",
+                   repr(shown))
 
 
 def origin_of(url):

@@ -1,4 +1,5 @@
-"""firefox_consent_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK: the
+"""firefox_consent_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
+EXAMPLE_PAGE: the
 user's consent in headless Firefox ESR, the extension a temporary add-on, with the
 native host under Wine and no origin policy: the checks of chromium_consent_test.py.
 WebDriver BiDi lists the prompt's popup as a top-level browsing context, evaluates
@@ -11,11 +12,13 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, PROBE_PAGE, Wine, fresh_dir, run_bounded, serve_pages
-from consent_checks import CALL, PAGES, check_after_restart, check_consent_flow, check_withdrawing
+from browser_harness import (PROBE_PAGE, Failures, HostRegistration, Wine, fresh_dir, run_bounded,
+                             serve_pages)
+from consent_checks import (CALL, PAGES, check_after_restart, check_consent_flow,
+                            check_example_page_states, check_withdrawing)
 from firefox_bidi import Firefox, FirefoxPrompts
 
-firefox, extension, host_manifest, wine_run, prefix, host_exe, work = sys.argv[1:8]
+firefox, extension, host_manifest, wine_run, prefix, host_exe, work, example = sys.argv[1:9]
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
@@ -23,8 +26,9 @@ home = os.path.join(work, "home")
 KEEP_ACROSS_REINSTALL = {"extensions.webextensions.keepStorageOnUninstall": True,
                          "extensions.webextensions.keepUuidOnUninstall": True}
 
-pages = {"/probe.html": PROBE_PAGE, **PAGES}
-first_port, second_port = serve_pages(pages), serve_pages(pages)
+with open(example, encoding="utf-8") as f:
+    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(), **PAGES}
+first_port, second_port, third_port = (serve_pages(pages) for _ in range(3))
 urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
         "blocked": f"http://localhost:{first_port}/probe.html",
         "closed": f"http://127.0.0.1:{second_port}/probe.html",
@@ -46,6 +50,8 @@ async def first_session():
         if options:
             await check_withdrawing(browser, prompts, failures, urls, options,
                                     "allow,allow,block,block,dismissed,dismissed")
+        await check_example_page_states(browser, prompts, failures,
+                                        f"http://127.0.0.1:{third_port}/getcid.html")
     finally:
         await browser.close_gracefully()
 
