@@ -12,7 +12,7 @@ packages="
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
   chromium zip unzip osslsigncode openssl
-  nlohmann-json3-dev python3 firefox-esr python3-websockets
+  nlohmann-json3-dev python3 firefox-esr python3-websockets nodejs
   wixl msitools faketime
   gcc-multilib g++-multilib libssl-dev:i386 libbenchmark-dev:i386 valgrind
 "
