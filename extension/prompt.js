@@ -42,6 +42,10 @@ async function start() {
   };
   block.addEventListener('click', answer('block'));
   allow.addEventListener('click', answer('allow'));
+  // Escape closes the window, which refuses as closing it any other way does.
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') window.close();
+  });
   block.disabled = false;
   block.focus();
   setTimeout(() => { allow.disabled = false; }, ALLOW_DELAY_MS);

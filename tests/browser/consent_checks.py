@@ -244,7 +244,8 @@ async def check_withdrawing(browser, prompts, failures, urls, options, listing):
 
 async def check_after_restart(browser, prompts, failures, urls):
     """After a restart on the same profile: the allowed page is answered and the blocked
-    one refused without asking; the one whose prompt was closed is asked again."""
+    one refused without asking; the one whose prompt was closed is asked again, and
+    Escape closes the prompt."""
     for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
         page = await browser.open_page(urls[key])
         answer = await browser.evaluate(page, CALL)
@@ -257,8 +258,16 @@ async def check_after_restart(browser, prompts, failures, urls):
     failures.check("after a restart, a page whose prompt was closed is asked again",
                    prompt is not None)
     if prompt:
-        await prompts.close(prompt)
-    await call
+        while await prompts.evaluate(prompt, PROMPT_READY) is not True:
+            await asyncio.sleep(0.05)
+        try:
+            await prompts.evaluate(prompt, "document.dispatchEvent(new KeyboardEvent('keydown', "
+                                           "{key: 'Escape'})), true")
+        except RuntimeError:
+            pass  # the window closed as the key answered it
+    answer = await call
+    failures.check("Escape in the prompt refuses as closing it does", answer == NOT_ALLOWED,
+                   repr(answer))
 
 
 async def check_example_page_states(browser, prompts, failures, example_url):
