@@ -82,8 +82,19 @@ async def answer_prompt(prompts, handle, button):
         pass  # the window closed as the click answered it
 
 
-async def no_prompt_opens(prompts, seconds=1.0):
-    return await prompts.wait_open(seconds) is None
+async def call_within(browser, page, prompts, seconds=5):
+    """The page's call, expected to settle without asking: its answer, or "asked" (the
+    prompt that opened is closed) or "pending" when it did not settle in time."""
+    call = asyncio.ensure_future(browser.evaluate(page, CALL))
+    done, _ = await asyncio.wait([call], timeout=seconds)
+    if done:
+        return call.result()
+    prompt = await prompts.wait_open(0.1)
+    if prompt is not None:
+        await prompts.close(prompt)
+        await call
+        return "asked"
+    return "pending"
 
 
 async def check_first_call_asks(browser, prompts, failures, registration, page, origin):
@@ -166,9 +177,8 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
     failures.check("the host was asked with the user's consent",
                    sent != [] and all(r.get("method") == "getCID" and r.get("userAllowed") is True
                                       for r in sent), str(sent))
-    later = await browser.evaluate(allowed, CALL)
-    failures.check("a later call answers without asking",
-                   later == answers[0] and await no_prompt_opens(prompts, 0.5), repr(later))
+    later = await call_within(browser, allowed, prompts)
+    failures.check("a later call answers without asking", later == answers[0], repr(later))
 
     for key, act in (("blocked", "block"), ("closed", "close")):
         page = await browser.open_page(urls[key])
@@ -185,9 +195,9 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
         answer = await call
         failures.check(f"{'Block' if act == 'block' else 'closing the prompt'} rejects with "
                        "not-allowed-by-user", answer == NOT_ALLOWED, repr(answer))
-        again = await browser.evaluate(page, CALL)
+        again = await call_within(browser, page, prompts)
         failures.check(f"after {act}, the next call is refused without asking",
-                       again == NOT_ALLOWED and await no_prompt_opens(prompts, 0.5), repr(again))
+                       again == NOT_ALLOWED, repr(again))
         failures.check(f"after {act}, nothing about the page reached the host",
                        page_data_sent(registration, page_origin) == [],
                        str(page_data_sent(registration, page_origin)))
@@ -248,10 +258,10 @@ async def check_after_restart(browser, prompts, failures, urls):
     Escape closes the prompt."""
     for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
         page = await browser.open_page(urls[key])
-        answer = await browser.evaluate(page, CALL)
+        answer = await call_within(browser, page, prompts)
         ok = answer.startswith("cid:") if expected is None else answer == expected
         failures.check(f"after a restart, the {key} page is answered without asking",
-                       ok and await no_prompt_opens(prompts, 0.5), repr(answer))
+                       ok, repr(answer))
     page = await browser.open_page(urls["closed"])
     call = asyncio.ensure_future(browser.evaluate(page, CALL))
     prompt = await prompts.wait_open(10)
