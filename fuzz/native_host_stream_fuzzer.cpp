@@ -1,7 +1,9 @@
 // The native host's byte stream from the browser, as the fuzzer writes it: every run
 // ends with exit status 0 or 1, and what goes out is whole frames, each a JSON object
-// of one "cid" or one "error" text; the identifier is asked for only to answer with it.
-// Inputs of odd length are served under an origin policy allowing one origin.
+// of one answer's members (a "cid"; an "error" text with its "code"; a "policy"; or
+// hello's three), with an "id" only when it is a valid one; the identifier is asked
+// for only to answer with it. Inputs of odd length are served under an origin policy
+// allowing one origin, read for each request.
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,13 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++calls;
         return std::string("1a2b3c4d");
     };
-    vlm::OriginPolicy policy;
     if (size % 2 == 1) {
-        vlm::testing::FakePolicyRegistry registry;
-        registry.machine.Put(vlm::policy_registry::kRegMultiSz,
-                             vlm::testing::MultiString({"http://127.0.0.1:8080"}));
-        Require(vlm::LoadOriginPolicy(registry, policy) == vlm::PolicyLoad::kInForce);
-        handlers.originPolicy = &policy;
+        handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
+            vlm::testing::FakePolicyRegistry registry;
+            registry.machine.Put(vlm::policy_registry::kRegMultiSz,
+                                 vlm::testing::MultiString({"http://127.0.0.1:8080", "x"}));
+            const vlm::PolicyLoad load = vlm::LoadOriginPolicy(registry, policy);
+            Require(load == vlm::PolicyLoad::kInForce);
+            return load;
+        };
     }
     const int status = vlm::RunHostSession(input, output, handlers);
     Require(status == 0 || status == 1);
@@ -80,14 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(length <= out.size() - at);
         const auto answer = nlohmann::json::parse(out.substr(at, length), nullptr, false);
         at += length;
-        Require(answer.is_object() && answer.size() == 1);
-        const auto member = answer.begin();
-        Require(member.value().is_string());
-        if (member.key() == "cid") {
-            Require(member.value() == "1a2b3c4d");
+        Require(answer.is_object());
+        if (answer.contains("id")) {
+            Require(answer["id"].is_number_unsigned() && answer["id"] >= 1 &&
+                    answer["id"] <= (uint64_t{1} << 53) - 1);
+        }
+        if (answer.contains("cid")) {
+            Require(answer.size() == 1 + answer.count("id") && answer["cid"] == "1a2b3c4d");
             ++cids;
+        } else if (answer.contains("error")) {
+            Require(answer.size() == 2 + answer.count("id") && answer["error"].is_string() &&
+                    answer["code"].is_string());
+        } else if (answer.contains("policy")) {
+            Require(answer.size() == 1 + answer.count("id") && answer["policy"].is_object());
         } else {
-            Require(member.key() == "error");
+            Require(answer.size() == 3 + answer.count("id") && answer["product"] == "vl_marker" &&
+                    answer["protocol"] == vlm::kProtocolLevel);
         }
     }
     Require(cids == calls);

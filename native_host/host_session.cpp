@@ -13,10 +13,13 @@ int RunHostSession(ByteSource& input, ByteSink& output, const RequestHandlers& h
         case FrameRead::kEndOfInput:
             return 0;
         case FrameRead::kTooLong:
-            WriteFrame(output, ErrorAnswer(kErrorMessageTooLong));
+            if (!WriteFrame(output, ErrorAnswer(kMessageTooLong))) return 1;
+            break;
+        case FrameRead::kTooLongCutShort:
+            WriteFrame(output, ErrorAnswer(kMessageTooLong));
             return 1;
-        case FrameRead::kTruncated:
-            WriteFrame(output, ErrorAnswer(kErrorTruncated));
+        case FrameRead::kCutShort:
+            WriteFrame(output, ErrorAnswer(kTruncated));
             return 1;
         case FrameRead::kMessage:
             if (!WriteFrame(output, AnswerRequest(body, handlers))) return 1;

@@ -7,10 +7,11 @@
 
 namespace vlm {
 
-// Answers every message from `input` on `output`, in order, one answer per message.
-// Returns the process exit status: 0 when the input ended between messages; 1 after a
-// message that cannot be framed (too long or cut short: answered with an error, then
-// the connection ends, as its next frame boundary is unknown) or when the output is gone.
+// Answers every message from `input` on `output`, in order, one answer per message;
+// a message over the length limit is dropped and answered with an error, and the
+// connection goes on. Returns the process exit status: 0 when the input ended between
+// messages; 1 when it ended inside a message (answered with an error: no later frame
+// boundary can be known) or when the output is gone.
 int RunHostSession(ByteSource& input, ByteSink& output, const RequestHandlers& handlers);
 
 }  // namespace vlm

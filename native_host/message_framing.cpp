@@ -14,6 +14,17 @@ size_t ReadFully(ByteSource& source, char* buffer, size_t size) {
     return done;
 }
 
+// Reads and drops `size` bytes through a small buffer; false when the input ends first.
+bool Discard(ByteSource& source, uint32_t size) {
+    char piece[16 * 1024];
+    while (size > 0) {
+        const size_t got = source.Read(piece, size < sizeof piece ? size : sizeof piece);
+        if (got == 0) return false;
+        size -= static_cast<uint32_t>(got);
+    }
+    return true;
+}
+
 }  // namespace
 
 FrameRead ReadFrame(ByteSource& source, std::string& body) {
@@ -21,16 +32,18 @@ FrameRead ReadFrame(ByteSource& source, std::string& body) {
     unsigned char prefix[4];
     const size_t prefixBytes = ReadFully(source, reinterpret_cast<char*>(prefix), sizeof prefix);
     if (prefixBytes == 0) return FrameRead::kEndOfInput;
-    if (prefixBytes < sizeof prefix) return FrameRead::kTruncated;
+    if (prefixBytes < sizeof prefix) return FrameRead::kCutShort;
     const uint32_t length = static_cast<uint32_t>(prefix[0]) |
                             static_cast<uint32_t>(prefix[1]) << 8 |
                             static_cast<uint32_t>(prefix[2]) << 16 |
                             static_cast<uint32_t>(prefix[3]) << 24;
-    if (length > kMaxMessageBytes) return FrameRead::kTooLong;
+    if (length > kMaxMessageBytes) {
+        return Discard(source, length) ? FrameRead::kTooLong : FrameRead::kTooLongCutShort;
+    }
     body.resize(length);
     if (ReadFully(source, body.data(), length) < length) {
         body.clear();
-        return FrameRead::kTruncated;
+        return FrameRead::kCutShort;
     }
     return FrameRead::kMessage;
 }

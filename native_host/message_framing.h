@@ -10,14 +10,16 @@
 namespace vlm {
 
 // Browsers send at most 4 GiB; a request to this host is a few dozen bytes, so anything
-// over 1 MiB is refused before a byte of it is read or allocated.
+// over 1 MiB is refused: read and dropped in pieces, never held. Browsers also refuse
+// an answer over 1 MiB.
 constexpr uint32_t kMaxMessageBytes = 1u << 20;
 
 enum class FrameRead {
     kMessage,     // `body` holds one whole message
     kEndOfInput,  // the input ended cleanly, between messages
-    kTruncated,   // the input ended inside a length or a body
-    kTooLong,     // the length is over kMaxMessageBytes; its body is left unread
+    kCutShort,    // the input ended inside a length or a body
+    kTooLong,     // the length is over kMaxMessageBytes; its body was read and dropped
+    kTooLongCutShort,  // the same, but the input ended inside that body
 };
 
 // Reads the next message into `body`.

@@ -24,13 +24,13 @@ int ServeBrowser() {
     }
     vlm::FileByteSource input(stdin);
     vlm::FileByteSink output(stdout);
-    // Read once for the connection: a changed policy applies to the next one. Out of
-    // memory, the policy is one in force that allows nothing.
-    vlm::OriginPolicy policy;
-    vlm::LoadOriginPolicy(policy);
+    // Read for every request: a browser keeps its connection open for as long as it
+    // runs, and a changed policy must apply to the next request on it.
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = vlm::ObtainHostComputerId;
-    handlers.originPolicy = &policy;
+    handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
+        return vlm::LoadOriginPolicy(policy);
+    };
     return vlm::RunHostSession(input, output, handlers);
 }
 

@@ -2,10 +2,10 @@
 // The scriptable object a page's script holds: one method, getCID, answering the
 // computer identifier as a string. The browser owns its reference count.
 
+#include <atomic>
 #include <cstdint>
 
 #include "npapi/npruntime.h"
-#include "policy/origin_policy.h"
 #include "plugin/plugin_instance.h"
 
 namespace vlm {
@@ -15,12 +15,13 @@ enum class OriginVerdict : uint8_t { kUndecided, kAllowed, kRefused };
 
 struct CIdentifierObject : NPObject {
     // The instance it was allocated for, whose document's origin the policy asks about;
-    // null once NPP_Destroy has run, as a script may hold the object longer.
-    NPP npp = nullptr;
-    OriginVerdict verdict = OriginVerdict::kUndecided;
-    // The page's policy, read on the first getCID (in force once read) and kept until a
-    // verdict is reached.
-    OriginPolicy policy;
+    // null once NPP_Destroy has run, as a script may hold the object longer. Atomic,
+    // like the verdict, because a host may call getCID on other threads than the one
+    // that destroys the instance.
+    std::atomic<NPP> npp{nullptr};
+    // Written once, from kUndecided, by the first call that reaches a verdict; every
+    // later call reads it and nothing else.
+    std::atomic<OriginVerdict> verdict{OriginVerdict::kUndecided};
 
     // The NPClass members; each returns to the browser through its plain result.
     static NPObject* NP_LOADDS Allocate(NPP npp, NPClass* aClass);
@@ -43,10 +44,13 @@ extern NPClass IdentifierObjectClass;
 NPObject* ObtainScriptableObject(CPluginInstance& record);
 
 // What the first getCID of a page learns and later ones reuse: whether its origin may
-// have the identifier. The policy is read once; with one in force the browser is asked
-// for the document's origin, and an instance already destroyed, an origin the browser
-// cannot tell, or one the policy does not allow is refused. kUndecided: out of memory
-// reading the policy, nothing kept, the next call tries again.
+// have the identifier. Until a verdict is published, each call reads the policy into
+// its own copy; with one in force the browser is asked for the document's origin, and
+// an instance already destroyed or an origin the policy does not allow is refused. The
+// first verdict published is the page's, whichever thread reaches it, and every call
+// answers with it. Not published: an origin the browser could not tell (refused this
+// time, asked again next time) and out of memory reading the policy (kUndecided, the
+// plain false). Safe to call from any thread at once.
 OriginVerdict DecidePageOrigin(CIdentifierObject& object);
 
 }  // namespace vlm

@@ -26,7 +26,7 @@ NPObject* NP_LOADDS CIdentifierObject::Allocate(NPP npp, NPClass*) {
     if (object == nullptr) {
         return nullptr;
     }
-    object->npp = npp;
+    object->npp.store(npp, std::memory_order_relaxed);
     return object;
 }
 

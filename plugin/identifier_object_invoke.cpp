@@ -4,14 +4,13 @@
 #include "plugin/browser_table_pointer.h"
 #include "plugin/computer_id_source.h"
 #include "plugin/identifier_object.h"
+#include "protocol/page_errors.h"
 
 namespace vlm {
 
 namespace {
 
 const char kGetCIDMethod[] = "getCID";
-const char kUnknownMethodMessage[] = "Unknown method";
-const char kOriginNotAllowedMessage[] = "Origin not allowed";
 
 // The computer identifier in a browser buffer, as a string variant in `result`.
 // False, with nothing written, when there is no memory for it.
@@ -52,13 +51,13 @@ bool NP_LOADDS CIdentifierObject::Invoke(NPObject* npobj, NPIdentifier name, con
                 answered = AnswerComputerId(result);
                 break;
             case OriginVerdict::kRefused:
-                BrowserFuncs->setexception(npobj, kOriginNotAllowedMessage);
+                BrowserFuncs->setexception(npobj, kOriginNotAllowed.text);
                 break;
             case OriginVerdict::kUndecided:  // out of memory: the plain false
                 break;
         }
     } else {
-        BrowserFuncs->setexception(npobj, kUnknownMethodMessage);
+        BrowserFuncs->setexception(npobj, kUnknownMethod.text);
     }
     BrowserFuncs->memfree(methodName);
     return answered;

@@ -33,7 +33,8 @@ NPError NP_LOADDS NPP_Destroy(NPP instance, NPSavedData**) {
     }
     if (record->scriptableObject != nullptr) {
         // A script may keep the object after this: it must not reach the instance again.
-        static_cast<CIdentifierObject*>(record->scriptableObject)->npp = nullptr;
+        static_cast<CIdentifierObject*>(record->scriptableObject)
+            ->npp.store(nullptr, std::memory_order_release);
         BrowserFuncs->releaseobject(record->scriptableObject);
     }
     delete record;

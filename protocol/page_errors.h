@@ -22,10 +22,15 @@ inline constexpr PageError kMalformedJson{"malformed-request", "Malformed JSON"}
 inline constexpr PageError kNotAnObject{"malformed-request", "Request is not a JSON object"};
 inline constexpr PageError kMethodNotText{"malformed-request", "Request has no method text"};
 inline constexpr PageError kOriginNotText{"malformed-request", "Request origin is not text"};
+inline constexpr PageError kIdNotValid{
+    "malformed-request", "Request id is not an integer from 1 to 2^53-1"};
+inline constexpr PageError kUserAllowedNotBoolean{
+    "malformed-request", "Request userAllowed is not true or false"};
 inline constexpr PageError kMessageTooLong{"malformed-request", "Message too long"};
 inline constexpr PageError kTruncated{"malformed-request", "Truncated message"};
 inline constexpr PageError kInternal{"internal-error", "Internal error"};
 inline constexpr PageError kAnswerTooLong{"internal-error", "Stored identifier too long to send"};
+inline constexpr PageError kPolicyTooLong{"internal-error", "Origin policy too long to send"};
 
 // Given by the host to the extension alone: no administrator's policy is in force and
 // the request does not say that the user allowed the page.

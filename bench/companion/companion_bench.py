@@ -13,14 +13,15 @@ for noise."""
 
 import os
 import statistics
-import struct
 import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "browser"))
+tests = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path.insert(0, os.path.join(tests, "browser"))
+sys.path.insert(0, os.path.join(tests, "support"))
+import native_messaging  # noqa: E402
 from browser_harness import HostRegistration, fresh_dir, run_bounded, serve_pages  # noqa: E402
 from chromium_cdp import Chromium  # noqa: E402
 
@@ -75,7 +76,7 @@ def timed_start(exe, stdin):
 
 
 def cold_starts():
-    one_request = struct.pack("<I", 19) + b'{"method":"getCID"}'
+    one_request = native_messaging.encode({"method": "getCID"})
     kinds = {"empty console program": (empty_exe, b""),
              "vl_marker_host, end of input": (host_exe, b""),
              "vl_marker_host, one getCID": (host_exe, one_request)}

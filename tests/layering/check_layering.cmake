@@ -16,9 +16,12 @@ set(rules
   "only-itself   identifier"
   "only-itself   store"
   "only-itself   policy"
-  "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h"
+  "only-itself   protocol"
+  "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h
+                             protocol/page_errors.h"
   "only-through  native_host store/obtain_computer_id.h
-                             policy/origin_policy.h policy/describe_origin_policy.h"
+                             policy/origin_policy.h policy/describe_origin_policy.h
+                             protocol/page_errors.h"
   "none-of       host        identifier store plugin platform policy native_host"
 )
 

@@ -1,35 +1,86 @@
-"""host_exe_under_wine.py WINE_RUN PREFIX HOST_EXE CIDINFO: the host program under Wine
-as a browser starts it: messages whose lengths hold 0x1A and 0D 0A bytes pass intact (the
-streams are binary), many requests are served on one connection, only framed answers
-reach stdout, and the end of input exits 0; the shell mode, on a user with nothing
-stored, derives this machine's identifier (cidinfo's), stores it (reg query) and
-prints it; bad options exit 2 with nothing on stdout."""
+"""host_exe_under_wine.py WINE_RUN PREFIX HOST_EXE CIDINFO VERSION: the host program
+under Wine as a browser starts it: messages whose lengths hold 0x1A and 0D 0A bytes pass
+intact (the streams are binary), many requests are served on one connection, only
+framed answers reach stdout, and the end of input exits 0; on one open connection, a
+machine policy written or removed with `reg` between two requests applies to the next
+one, both ways, and an over-long message, garbage and a body with bytes after a zero
+byte are answered without ending the process; `hello` names the project's VERSION; the
+shell mode, on a user with nothing stored, derives this machine's identifier
+(cidinfo's), stores it (reg query) and prints it; bad options exit 2 with nothing on
+stdout. It writes the machine policy of the prefix, so it runs alone."""
 
-import json
+import atexit
 import os
 import re
-import struct
 import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
-from browser_harness import STORE_KEY, Failures, Wine  # noqa: E402
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "browser"))
+sys.path.insert(0, os.path.join(here, "..", "support"))
+import native_messaging  # noqa: E402
+from browser_harness import MACHINE_POLICY, USER_POLICY, STORE_KEY, Failures, Wine  # noqa: E402
 
-wine_run, prefix, host_exe, cidinfo = sys.argv[1:5]
+wine_run, prefix, host_exe, cidinfo, version = sys.argv[1:6]
 failures = Failures()
 check = failures.check
-wine = Wine(wine_run, prefix)
+
+
+def run_through_files(command, stdin=b""):
+    """Runs `command` with its standard streams in files, not pipes: Wine's session
+    programs (services, explorer) inherit a program's handles and outlive it, so a
+    pipe's reader would wait seconds for them, or for ever while a host is running."""
+    with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        given.write(stdin)
+        given.seek(0)
+        status = subprocess.run(command, stdin=given, stdout=out, stderr=err,
+                                timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        return status, out.read(), err.read()
+
+
+class WineThroughFiles(Wine):
+    def run(self, *args, timeout=120):
+        status, out, _ = run_through_files([self.wine_run, self.prefix, *args])
+        return status, out.decode(errors="replace").replace("\r", "")
+
+
+wine = WineThroughFiles(wine_run, prefix)
+
+
+class Connection:
+    """One host process with its input kept open, asked one request at a time."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(
+            [wine_run, prefix, host_exe, "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def ask(self, message):
+        """The answer to `message`, or a text saying why none came."""
+        try:
+            self.process.stdin.write(native_messaging.encode(message))
+            self.process.stdin.flush()
+            return native_messaging.read(self.process.stdout)
+        except (OSError, ValueError) as error:
+            return f"no answer: {error!r}, host exit status {self.process.poll()}"
+
+    def close(self):
+        self.process.stdin.close()
+        return self.process.wait(timeout=60)
+
+
+# Opened first: while it is open, the wineserver stays up, and every other program here
+# starts in a fraction of a second instead of the seconds a new server takes.
+connection = Connection()
 
 
 def run(args, stdin=b""):
-    result = subprocess.run([wine_run, prefix, host_exe, *args], input=stdin,
-                            capture_output=True, timeout=120)
-    return result.returncode, result.stdout, result.stderr
-
-
-def frame(body):
-    return struct.pack("<I", len(body)) + body
+    return run_through_files([wine_run, prefix, host_exe, *args], stdin)
 
 
 def padded(size):
@@ -49,25 +100,75 @@ derived = re.search(r"^derived: (\S+)", info, re.M)
 check("--get-cid derived this machine's identifier (cidinfo)",
       derived is not None and derived.group(1) == cid, info)
 
-requests = (frame(padded(0x1A)) + frame(padded(0x0D0A)) + frame(b'{"method":"getcid"}') +
-            frame(b"\r\n{\"method\":\"getCID\"}\r\n"))
+encode = native_messaging.encode
+requests = (encode(padded(0x1A)) + encode(padded(0x0D0A)) + encode(b'{"method":"getcid"}') +
+            encode(b"\r\n{\"method\":\"getCID\"}\r\n"))
 status, out, err = run(["chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/",
                         "--parent-window=0"], requests)
-answers = []
-while len(out) >= 4:
-    (length,) = struct.unpack("<I", out[:4])
-    answers.append(out[4:4 + length])
-    out = out[4 + length:]
-expected = [{"cid": cid}, {"cid": cid}, {"error": "Unknown method"}, {"cid": cid}]
-parsed = []
-for answer in answers:
-    try:
-        parsed.append(json.loads(answer))
-    except ValueError:
-        parsed.append(answer)
+try:
+    parsed = native_messaging.decode_all(out)
+except ValueError as error:
+    parsed = f"{error}: {out!r}"
+expected = [{"cid": cid}, {"cid": cid}, {"error": "Unknown method", "code": "unknown-method"},
+            {"cid": cid}]
 check("a browser's start: every request answered in order, intact through Wine's pipes",
-      parsed == expected and out == b"", f"{parsed!r}, left over {out!r}")
+      parsed == expected, repr(parsed))
 check("the end of input exits 0", status == 0, f"status {status}, stderr {err!r}")
+
+
+def remove_policies():
+    for key in (MACHINE_POLICY, USER_POLICY):
+        wine.run("reg", "delete", key, "/f")
+
+
+def write_machine_policy(*origins):
+    status, _ = wine.run("reg", "add", MACHINE_POLICY + r"\vl_marker", "/v", "AllowedOrigins",
+                         "/t", "REG_MULTI_SZ", "/d", "\\0".join(origins), "/f")
+    check(f"the machine policy {origins} was written", status == 0)
+
+
+PAGE = "http://127.0.0.1:8080"
+refused = {"error": "Origin not allowed", "code": "origin-not-allowed"}
+too_long = {"error": "Message too long", "code": "malformed-request"}
+malformed = {"error": "Malformed JSON", "code": "malformed-request"}
+atexit.register(remove_policies)
+remove_policies()
+answer = connection.ask({"id": 1, "method": "hello", "protocol": 2, "version": version})
+check("hello names the product, the project's version and protocol level 2",
+      answer == {"id": 1, "product": "vl_marker", "version": version, "protocol": 2}, repr(answer))
+answer = connection.ask({"id": 2, "method": "getCID", "origin": PAGE})
+check("no policy: the page gets the identifier", answer == {"id": 2, "cid": cid}, repr(answer))
+write_machine_policy("https://other.example")
+answer = connection.ask({"id": 3, "method": "getCID", "origin": PAGE})
+check("a policy written on the open connection refuses the next request",
+      answer == dict(refused, id=3), repr(answer))
+write_machine_policy("https://other.example", PAGE)
+answer = connection.ask({"id": 4, "method": "getCID", "origin": PAGE})
+check("a policy granting the page applies to the next request", answer == {"id": 4, "cid": cid},
+      repr(answer))
+answer = connection.ask({"id": 5, "method": "policy"})
+entries = answer.get("policy", {}).get("entries", [])
+check("policy describes the machine's value as the host read it",
+      answer.get("id") == 5 and answer["policy"].get("source") == "machine" and
+      [(entry["entry"], entry["allowed"]) for entry in entries] ==
+      [("https://other.example", True), (PAGE, True)], repr(answer))
+write_machine_policy("https://other.example")
+answer = connection.ask({"id": 6, "method": "getCID", "origin": PAGE})
+check("revoking the page applies to the next request", answer == dict(refused, id=6), repr(answer))
+remove_policies()
+answer = connection.ask({"id": 7, "method": "getCID", "origin": PAGE})
+check("removing the policy applies to the next request", answer == {"id": 7, "cid": cid},
+      repr(answer))
+
+answers = [connection.ask(b"{" + b" " * (1 << 20) + b"}"),
+           connection.ask(b"\xff\xfe garbage"),
+           connection.ask(b'{"method":"getCID"}\x00\xff\xfe'),
+           connection.ask({"method": "getCID", "origin": PAGE})]
+check("an over-long message, garbage and bytes after a zero byte are answered, and the same "
+      "process then answers a request as the first release did",
+      answers == [too_long, malformed, malformed, {"cid": cid}] and
+      connection.process.poll() is None, repr(answers))
+check("the end of that connection's input exits 0", connection.close() == 0)
 
 status, out, err = run(["--no-such-option"])
 check("an unknown option exits 2 with usage on stderr only",

@@ -1,7 +1,11 @@
-// One connection's byte stream in, the answers out: each case is checked with the input
-// delivered whole and one byte per read, so no answer depends on how reads split.
+// One connection's byte stream in, the answers out: each case of a table is checked with
+// the input delivered whole and one byte per read, so no answer depends on how reads
+// split. The texts and codes are written out here, not taken from the shared table, so
+// that a changed text shows as a broken answer.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,12 +25,16 @@ class StringSource final : public vlm::ByteSource {
 public:
     StringSource(std::string bytes, size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
     size_t Read(char* buffer, size_t size) override {
+        largestRead = std::max(largestRead, size);
+        if (beforeRead) beforeRead(offset_);
         const size_t n = std::min({size, chunk_, bytes_.size() - offset_});
         bytes_.copy(buffer, n, offset_);
         offset_ += n;
         return n;
     }
     size_t Unread() const { return bytes_.size() - offset_; }
+    size_t largestRead = 0;  // the largest buffer a read was given
+    std::function<void(size_t offset)> beforeRead;
 
 private:
     std::string bytes_;
@@ -60,7 +68,7 @@ std::string PaddedGetCid(size_t size) {
     return body;
 }
 
-// Splits `bytes` into frames; fails the test on a frame that is cut short.
+// Splits `bytes` into frames; fails the test on a frame that is cut short or too long.
 std::vector<json> ParseAnswers(const std::string& bytes) {
     std::vector<json> answers;
     size_t at = 0;
@@ -71,6 +79,7 @@ std::vector<json> ParseAnswers(const std::string& bytes) {
         for (int k = 3; k >= 0; --k) length = length << 8 | static_cast<uint8_t>(bytes[at + k]);
         at += 4;
         EXPECT_LE(length, bytes.size() - at) << "answer cut inside its body";
+        EXPECT_LE(length, vlm::kMaxMessageBytes) << "an answer browsers refuse";
         if (length > bytes.size() - at) break;
         answers.push_back(json::parse(bytes.substr(at, length)));
         at += length;
@@ -78,16 +87,20 @@ std::vector<json> ParseAnswers(const std::string& bytes) {
     return answers;
 }
 
-struct SessionCase {
-    const char* name;
-    std::string input;
-    std::vector<json> answers;
-    int exitStatus;
-    int identifierCalls;
-};
-
 json Cid(const char* text) { return json{{"cid", text}}; }
-json Error(const char* text) { return json{{"error", text}}; }
+json Error(const char* text, const char* code) { return json{{"error", text}, {"code", code}}; }
+json WithId(json answer, uint64_t id) {
+    answer["id"] = id;
+    return answer;
+}
+
+const json kUnknownMethod = Error("Unknown method", "unknown-method");
+const json kMalformed = Error("Malformed JSON", "malformed-request");
+const json kRefused = Error("Origin not allowed", "origin-not-allowed");
+const json kConsentRequired = Error("The user has not allowed this site", "consent-required");
+const json kIdNotValid = Error("Request id is not an integer from 1 to 2^53-1", "malformed-request");
+const json kTooLong = Error("Message too long", "malformed-request");
+const json kHello = {{"product", "vl_marker"}, {"version", VLM_PRODUCT_VERSION}, {"protocol", 2}};
 
 const std::string kGetCid = Frame(R"({"method":"getCID"})");
 
@@ -101,50 +114,27 @@ vlm::RequestHandlers CountingHandlers(int& calls) {
     return handlers;
 }
 
-std::vector<SessionCase> Cases() {
-    const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) + R"({"method":"getCID"})";
-    return {
-        {"empty input ends cleanly", "", {}, 0, 0},
-        {"getCID answers the identifier", kGetCid, {Cid("1a2b3c4d")}, 0, 1},
-        {"one connection serves many requests", kGetCid + kGetCid + kGetCid,
-         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
-        {"an origin member is accepted",
-         Frame(R"({"origin":"http://127.0.0.1:8080","method":"getCID"})"), {Cid("1a2b3c4d")}, 0, 1},
-        {"other methods are unknown",
-         Frame(R"({"method":"getcid"})") + Frame(R"({"method":"getCID "})") + Frame(R"({"method":""})"),
-         {Error("Unknown method"), Error("Unknown method"), Error("Unknown method")}, 0, 0},
-        {"malformed JSON is answered and the next request still served",
-         Frame(R"({"method":)") + Frame("{\"method\":\"getCID\"} x") + kGetCid,
-         {Error("Malformed JSON"), Error("Malformed JSON"), Cid("1a2b3c4d")}, 0, 1},
-        {"an empty message is malformed", Frame(""), {Error("Malformed JSON")}, 0, 0},
-        {"text that is not UTF-8 is malformed", Frame("{\"method\":\"getCID\xff\"}"),
-         {Error("Malformed JSON")}, 0, 0},
-        {"requests of the wrong type",
-         Frame("[]") + Frame(R"("getCID")") + Frame("{}") + Frame(R"({"method":1})") +
-             Frame(R"({"method":["getCID"]})") + Frame(R"({"method":"getCID","origin":5})") +
-             Frame(R"({"method":"getCID","origin":null})"),
-         {Error("Request is not a JSON object"), Error("Request is not a JSON object"),
-          Error("Request has no method text"), Error("Request has no method text"),
-          Error("Request has no method text"), Error("Request origin is not text"),
-          Error("Request origin is not text")},
-         0, 0},
-        {"lengths holding 0x1A, 0x0D and 0x0A bytes",
-         Frame(PaddedGetCid(0x1A)) + Frame(PaddedGetCid(0x0D0A)) + Frame(PaddedGetCid(0x0A0D1A)),
-         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
-        {"a message of exactly 1 MiB is served", Frame(PaddedGetCid(vlm::kMaxMessageBytes)),
-         {Cid("1a2b3c4d")}, 0, 1},
-        {"over 1 MiB is refused unread and ends the connection", kGetCid + tooLong,
-         {Cid("1a2b3c4d"), Error("Message too long")}, 1, 1},
-        {"the largest length is refused", LengthPrefix(0xFFFFFFFFu), {Error("Message too long")}, 1, 0},
-        {"input ending inside a length", kGetCid + std::string("\x13\x00", 2),
-         {Cid("1a2b3c4d"), Error("Truncated message")}, 1, 1},
-        {"input ending inside a body", kGetCid.substr(0, kGetCid.size() - 1),
-         {Error("Truncated message")}, 1, 0},
-    };
+// A policy source reading `registry` afresh at each call, as the program reads Windows'.
+std::function<vlm::PolicyLoad(vlm::OriginPolicy&)> ReadFrom(
+    vlm::testing::FakePolicyRegistry& registry) {
+    return [&registry](vlm::OriginPolicy& policy) { return vlm::LoadOriginPolicy(registry, policy); };
 }
 
-TEST(HostSession, AnswersEachInputAsFramedJson) {
-    for (const SessionCase& c : Cases()) {
+void PutMachinePolicy(vlm::testing::FakePolicyRegistry& registry,
+                      const std::vector<std::string>& entries) {
+    registry.machine.Put(vlm::policy_registry::kRegMultiSz, vlm::testing::MultiString(entries));
+}
+
+struct SessionCase {
+    const char* name;
+    std::string input;
+    std::vector<json> answers;
+    int exitStatus;
+    int identifierCalls;
+};
+
+void RunCases(const std::vector<SessionCase>& cases) {
+    for (const SessionCase& c : cases) {
         for (size_t chunk : {size_t{1} << 30, size_t{1}}) {
             SCOPED_TRACE(std::string(c.name) + (chunk == 1 ? ", one byte per read" : ""));
             StringSource input(c.input, chunk);
@@ -156,6 +146,104 @@ TEST(HostSession, AnswersEachInputAsFramedJson) {
             EXPECT_EQ(calls, c.identifierCalls);
         }
     }
+}
+
+// Requests as the first release's extension sends them (no id): answered as that
+// release's host answered them, with `code` beside each error.
+TEST(HostSession, AnswersTheFirstReleasesRequestsAsItDid) {
+    const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) +
+                                PaddedGetCid(vlm::kMaxMessageBytes + 1);
+    RunCases({
+        {"empty input ends cleanly", "", {}, 0, 0},
+        {"getCID answers the identifier", kGetCid, {Cid("1a2b3c4d")}, 0, 1},
+        {"one connection serves many requests", kGetCid + kGetCid + kGetCid,
+         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
+        {"an origin member is accepted",
+         Frame(R"({"origin":"http://127.0.0.1:8080","method":"getCID"})"), {Cid("1a2b3c4d")}, 0, 1},
+        {"other methods are unknown",
+         Frame(R"({"method":"getcid"})") + Frame(R"({"method":"getCID "})") + Frame(R"({"method":""})"),
+         {kUnknownMethod, kUnknownMethod, kUnknownMethod}, 0, 0},
+        {"malformed JSON is answered and the next request still served",
+         Frame(R"({"method":)") + Frame("{\"method\":\"getCID\"} x") + kGetCid,
+         {kMalformed, kMalformed, Cid("1a2b3c4d")}, 0, 1},
+        {"an empty message is malformed", Frame(""), {kMalformed}, 0, 0},
+        {"text that is not UTF-8 is malformed", Frame("{\"method\":\"getCID\xff\"}"), {kMalformed}, 0, 0},
+        {"a request, a zero byte, then bytes that are not UTF-8",
+         Frame(std::string("{\"method\":\"getCID\"}\0\xff\xfe", 22)) +
+             Frame(std::string("{\"method\":\"getCID\"}\0", 20)),
+         {kMalformed, kMalformed}, 0, 0},
+        {"UTF-8 that is not the shortest form, or is a surrogate, or over U+10FFFF",
+         Frame("{\"method\":\"getCID\",\"origin\":\"\xc0\xaf\"}") +
+             Frame("{\"method\":\"getCID\",\"origin\":\"\xe0\x80\xaf\"}") +
+             Frame("{\"method\":\"getCID\",\"origin\":\"\xed\xa0\x80\"}") +
+             Frame("{\"method\":\"getCID\",\"origin\":\"\xf4\x90\x80\x80\"}") +
+             Frame("{\"method\":\"getCID\",\"origin\":\"\xe2\x82\"}"),
+         {kMalformed, kMalformed, kMalformed, kMalformed, kMalformed}, 0, 0},
+        {"UTF-8 of two, three and four bytes is text",
+         Frame("{\"method\":\"getCID\",\"origin\":\"\xc3\xa9\xe2\x82\xac\xef\xbf\xbd\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf\"}"),
+         {Cid("1a2b3c4d")}, 0, 1},
+        {"requests of the wrong type",
+         Frame("[]") + Frame(R"("getCID")") + Frame("{}") + Frame(R"({"method":1})") +
+             Frame(R"({"method":["getCID"]})") + Frame(R"({"method":"getCID","origin":5})") +
+             Frame(R"({"method":"getCID","origin":null})"),
+         {Error("Request is not a JSON object", "malformed-request"),
+          Error("Request is not a JSON object", "malformed-request"),
+          Error("Request has no method text", "malformed-request"),
+          Error("Request has no method text", "malformed-request"),
+          Error("Request has no method text", "malformed-request"),
+          Error("Request origin is not text", "malformed-request"),
+          Error("Request origin is not text", "malformed-request")},
+         0, 0},
+        {"lengths holding 0x1A, 0x0D and 0x0A bytes",
+         Frame(PaddedGetCid(0x1A)) + Frame(PaddedGetCid(0x0D0A)) + Frame(PaddedGetCid(0x0A0D1A)),
+         {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
+        {"a message of exactly 1 MiB is served", Frame(PaddedGetCid(vlm::kMaxMessageBytes)),
+         {Cid("1a2b3c4d")}, 0, 1},
+        {"over 1 MiB is dropped and answered, and the connection goes on",
+         kGetCid + tooLong + kGetCid, {Cid("1a2b3c4d"), kTooLong, Cid("1a2b3c4d")}, 0, 2},
+        {"input ending inside an over-long message", kGetCid + LengthPrefix(0xFFFFFFFFu) + "{}",
+         {Cid("1a2b3c4d"), kTooLong}, 1, 1},
+        {"input ending inside a length", kGetCid + std::string("\x13\x00", 2),
+         {Cid("1a2b3c4d"), Error("Truncated message", "malformed-request")}, 1, 1},
+        {"input ending inside a body", kGetCid.substr(0, kGetCid.size() - 1),
+         {Error("Truncated message", "malformed-request")}, 1, 0},
+    });
+}
+
+// Requests with ids, `hello` and `userAllowed`, with no policy in force.
+TEST(HostSession, EchoesEachRequestsIdAndAnswersHello) {
+    const uint64_t largestId = (uint64_t{1} << 53) - 1;
+    RunCases({
+        {"ids come back with their answers, in order",
+         Frame(R"({"id":3,"method":"getCID"})") + Frame(R"({"method":"hello","id":1})") +
+             Frame(R"({"id":9007199254740991,"method":"getCID","origin":"https://a.example"})") +
+             Frame(R"({"id":2,"method":"nope"})"),
+         {WithId(Cid("1a2b3c4d"), 3), WithId(kHello, 1), WithId(Cid("1a2b3c4d"), largestId),
+          WithId(kUnknownMethod, 2)},
+         0, 2},
+        {"hello without an id, with the extension's own members",
+         Frame(R"({"method":"hello","protocol":2,"version":"9.9.9.9"})"), {kHello}, 0, 0},
+        {"an id outside 1 to 2^53-1, or not an integer, is answered without one",
+         Frame(R"({"id":0,"method":"getCID"})") + Frame(R"({"id":-1,"method":"getCID"})") +
+             Frame(R"({"id":9007199254740992,"method":"getCID"})") +
+             Frame(R"({"id":18446744073709551616,"method":"getCID"})") +
+             Frame(R"({"id":1.5,"method":"getCID"})") + Frame(R"({"id":1.0,"method":"getCID"})") +
+             Frame(R"({"id":1e0,"method":"getCID"})") + Frame(R"({"id":"1","method":"getCID"})") +
+             Frame(R"({"id":null,"method":"getCID"})") + Frame(R"({"id":[1],"method":"getCID"})"),
+         std::vector<json>(10, kIdNotValid), 0, 0},
+        {"errors after the id carry it",
+         Frame(R"({"id":5})") + Frame(R"({"id":6,"method":"getCID","origin":7})") +
+             Frame(R"({"id":7,"method":"getCID","userAllowed":"yes"})"),
+         {WithId(Error("Request has no method text", "malformed-request"), 5),
+          WithId(Error("Request origin is not text", "malformed-request"), 6),
+          WithId(Error("Request userAllowed is not true or false", "malformed-request"), 7)},
+         0, 0},
+        {"no policy: the user's choice decides",
+         Frame(R"({"id":1,"method":"getCID","userAllowed":true})") +
+             Frame(R"({"id":2,"method":"getCID","userAllowed":false})") +
+             Frame(R"({"method":"getCID","userAllowed":false})"),
+         {WithId(Cid("1a2b3c4d"), 1), WithId(kConsentRequired, 2), kConsentRequired}, 0, 1},
+    });
 }
 
 // A getCID request carrying `origin` as its member's JSON (none when empty).
@@ -172,61 +260,194 @@ struct PolicyCase {
     int identifierCalls;
 };
 
-// With a policy in force only a request whose origin it allows is answered, and a
-// refused one obtains nothing; without one, every request is answered as always.
+// With a policy in force only a request whose origin it allows is answered, whatever
+// the user chose, and a refused one obtains nothing; without one, every request is
+// answered as always.
 TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
     const std::vector<std::string> loopback = {"http://127.0.0.1:8080"};
-    const json refused = Error("Origin not allowed");
     const PolicyCase cases[] = {
         {"no policy: any origin or none", {},
          GetCidFrom(R"("https://tracker.example")") + GetCidFrom(""),
          {Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 2},
         {"the allowed origin", loopback, GetCidFrom(R"("http://127.0.0.1:8080")"), {Cid("1a2b3c4d")}, 1},
         {"the same page by another host name", loopback, GetCidFrom(R"("http://localhost:8080")"),
-         {refused}, 0},
-        {"another port", loopback, GetCidFrom(R"("http://127.0.0.1:8081")"), {refused}, 0},
-        {"no origin member", loopback, GetCidFrom(""), {refused}, 0},
+         {kRefused}, 0},
+        {"another port", loopback, GetCidFrom(R"("http://127.0.0.1:8081")"), {kRefused}, 0},
+        {"no origin member", loopback, GetCidFrom(""), {kRefused}, 0},
         {"empty and opaque origins", loopback, GetCidFrom(R"("")") + GetCidFrom(R"("null")"),
-         {refused, refused}, 0},
-        {"an origin with a path", loopback, GetCidFrom(R"("http://127.0.0.1:8080/")"), {refused}, 0},
+         {kRefused, kRefused}, 0},
+        {"an origin with a path", loopback, GetCidFrom(R"("http://127.0.0.1:8080/")"), {kRefused}, 0},
         {"a refusal leaves the connection serving", loopback,
          GetCidFrom(R"("http://localhost:8080")") + GetCidFrom(R"("http://127.0.0.1:8080")"),
-         {refused, Cid("1a2b3c4d")}, 1},
+         {kRefused, Cid("1a2b3c4d")}, 1},
         {"other errors come first", loopback,
          Frame(R"({"method":"getCid","origin":"http://localhost:8080"})") +
              Frame(R"({"method":"getCID","origin":1})"),
-         {Error("Unknown method"), Error("Request origin is not text")}, 0},
+         {kUnknownMethod, Error("Request origin is not text", "malformed-request")}, 0},
         {"no entry valid", {"127.0.0.1:8080", "http://127.0.0.1:8080/"},
-         GetCidFrom(R"("http://127.0.0.1:8080")"), {refused}, 0},
+         GetCidFrom(R"("http://127.0.0.1:8080")"), {kRefused}, 0},
+        {"the allow-list decides over the user's choice", loopback,
+         Frame(R"({"id":1,"method":"getCID","origin":"http://127.0.0.1:8080","userAllowed":false})") +
+             Frame(R"({"id":2,"method":"getCID","origin":"http://localhost:8080","userAllowed":true})"),
+         {WithId(Cid("1a2b3c4d"), 1), WithId(kRefused, 2)}, 1},
     };
     for (const PolicyCase& c : cases) {
         SCOPED_TRACE(c.name);
         vlm::testing::FakePolicyRegistry registry;
-        if (!c.policy.empty()) {
-            registry.machine.Put(vlm::policy_registry::kRegMultiSz,
-                                 vlm::testing::MultiString(c.policy));
-        }
-        vlm::OriginPolicy policy;
-        vlm::LoadOriginPolicy(registry, policy);
-        ASSERT_EQ(policy.inForce, !c.policy.empty());
+        if (!c.policy.empty()) PutMachinePolicy(registry, c.policy);
         StringSource input(c.input, 1 << 30);
         StringSink output;
         int calls = 0;
         vlm::RequestHandlers handlers = CountingHandlers(calls);
-        handlers.originPolicy = &policy;
+        handlers.readOriginPolicy = ReadFrom(registry);
         EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
         EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
         EXPECT_EQ(calls, c.identifierCalls);
+        EXPECT_EQ(registry.openHandles, 0);
     }
 }
 
-TEST(HostSession, OverlongMessageIsNotRead) {
-    StringSource input(LengthPrefix(vlm::kMaxMessageBytes + 1) + std::string(64, ' '), 1 << 30);
+// The administrator changes the policy between requests on one open connection: each
+// request is answered by the policy as it is when that request is read.
+TEST(HostSession, PolicyChangeAppliesToTheNextRequest) {
+    const std::string ask = Frame(R"({"method":"getCID","origin":"https://a.example"})");
+    const std::vector<std::function<void(vlm::testing::FakePolicyRegistry&)>> before = {
+        [](auto& registry) { PutMachinePolicy(registry, {"https://b.example"}); },
+        [](auto& registry) { PutMachinePolicy(registry, {"https://b.example", "https://a.example"}); },
+        [](auto& registry) { PutMachinePolicy(registry, {"https://b.example"}); },
+        [](auto& registry) { registry.machine = {}; },
+        [](auto& registry) {
+            registry.user.Put(vlm::policy_registry::kRegMultiSz,
+                              vlm::testing::MultiString({"https://b.example"}));
+        },
+    };
+    std::string input;
+    std::vector<size_t> starts;
+    for (size_t k = 0; k < before.size(); ++k) {
+        starts.push_back(input.size());
+        input += ask;
+    }
+    for (size_t chunk : {size_t{1} << 30, size_t{1}}) {
+        SCOPED_TRACE(chunk == 1 ? "one byte per read" : "whole");
+        vlm::testing::FakePolicyRegistry registry;
+        StringSource source(input, chunk);
+        source.beforeRead = [&](size_t offset) {
+            for (size_t k = 0; k < starts.size(); ++k) {
+                if (offset == starts[k]) before[k](registry);
+            }
+        };
+        StringSink output;
+        int calls = 0;
+        vlm::RequestHandlers handlers = CountingHandlers(calls);
+        handlers.readOriginPolicy = ReadFrom(registry);
+        EXPECT_EQ(vlm::RunHostSession(source, output, handlers), 0);
+        EXPECT_EQ(ParseAnswers(output.bytes),
+                  (std::vector<json>{kRefused, Cid("1a2b3c4d"), kRefused, Cid("1a2b3c4d"), kRefused}));
+    }
+}
+
+json PolicyAnswer(json description) { return json{{"policy", std::move(description)}}; }
+
+// `policy` describes the policy read for that request, with the diagnostics' texts.
+TEST(HostSession, PolicyRequestDescribesThePolicyInForce) {
+    struct Case {
+        const char* name;
+        std::function<void(vlm::testing::FakePolicyRegistry&)> setUp;
+        json description;
+    } const cases[] = {
+        {"none", [](auto&) {},
+         {{"inForce", false}, {"source", "none"}, {"fault", nullptr}, {"entries", json::array()}}},
+        {"the machine's entries, in use and ignored",
+         [](auto& registry) { PutMachinePolicy(registry, {"https://*.Example.com", "https://example.com/"}); },
+         {{"inForce", true}, {"source", "machine"}, {"fault", nullptr},
+          {"entries",
+           {{{"entry", "https://*.Example.com"}, {"allowed", true}, {"reason", "valid"},
+             {"matches", "https://*.example.com:443"}},
+            {{"entry", "https://example.com/"}, {"allowed", false},
+             {"reason", "path, query or fragment after the host (an origin has none, not even /)"}}}}}},
+        {"the user's, when the machine has none",
+         [](auto& registry) {
+             registry.user.Put(vlm::policy_registry::kRegMultiSz,
+                               vlm::testing::MultiString({"http://127.0.0.1:8080"}));
+         },
+         {{"inForce", true}, {"source", "user"}, {"fault", nullptr},
+          {"entries",
+           {{{"entry", "http://127.0.0.1:8080"}, {"allowed", true}, {"reason", "valid"},
+             {"matches", "http://127.0.0.1:8080"}}}}}},
+        {"a value of the wrong type",
+         [](auto& registry) { registry.machine.Put(vlm::policy_registry::kRegSz, "https://a.example"); },
+         {{"inForce", true}, {"source", "machine"},
+          {"fault", "value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
+          {"entries", json::array()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vlm::testing::FakePolicyRegistry registry;
+        c.setUp(registry);
+        StringSource input(Frame(R"({"id":4,"method":"policy"})") + Frame(R"({"method":"policy"})"),
+                           1 << 30);
+        StringSink output;
+        int calls = 0;
+        vlm::RequestHandlers handlers = CountingHandlers(calls);
+        handlers.readOriginPolicy = ReadFrom(registry);
+        EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+        EXPECT_EQ(ParseAnswers(output.bytes),
+                  (std::vector<json>{WithId(PolicyAnswer(c.description), 4), PolicyAnswer(c.description)}));
+        EXPECT_EQ(calls, 0);
+    }
+}
+
+// An answer browsers would refuse (over 1 MiB) is replaced by an error, and the
+// connection goes on.
+TEST(HostSession, AnswerOverTheLimitBecomesAnError) {
+    const size_t cidOverhead = std::string(R"({"cid":"","id":1})").size();
+    struct Case {
+        const char* name;
+        std::string stored;
+        json answer;
+    } const cases[] = {
+        {"an answer of exactly 1 MiB is sent", std::string(vlm::kMaxMessageBytes - cidOverhead, 'a'),
+         Cid(std::string(vlm::kMaxMessageBytes - cidOverhead, 'a').c_str())},
+        {"one byte more is not",  std::string(vlm::kMaxMessageBytes - cidOverhead + 1, 'a'),
+         Error("Stored identifier too long to send", "internal-error")},
+        {"the limit counts the answer as escaped", std::string(200 * 1024, '\x01'),
+         Error("Stored identifier too long to send", "internal-error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringSource input(Frame(R"({"id":1,"method":"getCID"})") + Frame(R"({"method":"hello"})"),
+                           1 << 30);
+        StringSink output;
+        vlm::RequestHandlers handlers;
+        handlers.obtainComputerId = [&c] { return c.stored; };
+        EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+        // Not EXPECT_EQ: it would print a megabyte.
+        EXPECT_TRUE(ParseAnswers(output.bytes) == (std::vector<json>{WithId(c.answer, 1), kHello}));
+    }
+
+    vlm::testing::FakePolicyRegistry registry;
+    PutMachinePolicy(registry, std::vector<std::string>(30000, "x"));
+    StringSource input(Frame(R"({"id":2,"method":"policy"})") + kGetCid, 1 << 30);
     StringSink output;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return std::string("1a2b3c4d"); };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 1);
-    EXPECT_EQ(input.Unread(), 64u);
+    int calls = 0;
+    vlm::RequestHandlers handlers = CountingHandlers(calls);
+    handlers.readOriginPolicy = ReadFrom(registry);
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    EXPECT_EQ(ParseAnswers(output.bytes),
+              (std::vector<json>{WithId(Error("Origin policy too long to send", "internal-error"), 2),
+                                 kRefused}));
+}
+
+TEST(HostSession, OverlongMessageIsDroppedThroughASmallBuffer) {
+    const uint32_t length = 3 * vlm::kMaxMessageBytes;
+    StringSource input(LengthPrefix(length) + std::string(length, ' ') + kGetCid, 1 << 30);
+    StringSink output;
+    int calls = 0;
+    vlm::RequestHandlers handlers = CountingHandlers(calls);
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    EXPECT_EQ(ParseAnswers(output.bytes), (std::vector<json>{kTooLong, Cid("1a2b3c4d")}));
+    EXPECT_EQ(input.Unread(), 0u);
+    EXPECT_LE(input.largestRead, 64u * 1024) << "the body was read whole, so held whole";
 }
 
 TEST(HostSession, StoreTextThatIsNotUtf8StillGivesValidJson) {
@@ -248,16 +469,31 @@ TEST(HostSession, EmptyStoreTextIsAnsweredAsThePluginGivesIt) {
 }
 
 TEST(HostSession, FailureInsideTheStoreIsAnErrorAndTheConnectionGoesOn) {
-    StringSource input(kGetCid + kGetCid, 1 << 30);
+    StringSource input(kGetCid + Frame(R"({"id":8,"method":"getCID"})") + kGetCid, 1 << 30);
     StringSink output;
     int calls = 0;
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = [&calls]() -> std::string {
-        if (++calls == 1) throw std::bad_alloc();
+        if (++calls <= 2) throw std::bad_alloc();
         return "1a2b3c4d";
     };
     EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes), (std::vector<json>{Error("Internal error"), Cid("1a2b3c4d")}));
+    const json internal = Error("Internal error", "internal-error");
+    EXPECT_EQ(ParseAnswers(output.bytes),
+              (std::vector<json>{internal, WithId(internal, 8), Cid("1a2b3c4d")}));
+}
+
+TEST(HostSession, PolicyOutOfMemoryRefusesWithAnInternalError) {
+    StringSource input(Frame(R"({"id":1,"method":"getCID"})") + Frame(R"({"id":2,"method":"policy"})"),
+                       1 << 30);
+    StringSink output;
+    int calls = 0;
+    vlm::RequestHandlers handlers = CountingHandlers(calls);
+    handlers.readOriginPolicy = [](vlm::OriginPolicy&) { return vlm::PolicyLoad::kOutOfMemory; };
+    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    const json internal = Error("Internal error", "internal-error");
+    EXPECT_EQ(ParseAnswers(output.bytes), (std::vector<json>{WithId(internal, 1), WithId(internal, 2)}));
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(HostSession, ClosedOutputEndsTheSession) {

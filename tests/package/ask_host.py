@@ -6,26 +6,25 @@ its input and prints the one framed answer it gives. Exit status 1 with a messag
 the answer is missing, truncated or not JSON."""
 import json
 import os
-import struct
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "support"))
+import native_messaging  # noqa: E402
+
 wine_run = os.path.join(here, "..", "..", "cmake", "wine-run.sh")
 prefix, host = sys.argv[1], sys.argv[2]
 message = (sys.argv[3] if len(sys.argv) > 3 else '{"method":"getCID"}').encode("utf-8")
 
-result = subprocess.run([wine_run, prefix, host],
-                        input=struct.pack("<I", len(message)) + message,
+result = subprocess.run([wine_run, prefix, host], input=native_messaging.encode(message),
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-out = result.stdout
-if len(out) < 4:
-    sys.exit(f"ask_host: no framed answer (exit {result.returncode}, {len(out)} bytes): "
-             f"{result.stderr.decode(errors='replace')}")
-length = struct.unpack("<I", out[:4])[0]
-body = out[4:4 + length]
-if len(body) != length:
-    sys.exit(f"ask_host: answer announced {length} bytes, got {len(body)}")
+bodies, rest = native_messaging.split(result.stdout)
+if not bodies:
+    sys.exit(f"ask_host: no whole framed answer (exit {result.returncode}, "
+             f"{len(result.stdout)} bytes): {result.stderr.decode(errors='replace')}")
+body = bodies[0]
 try:
     json.loads(body)
 except ValueError as error:

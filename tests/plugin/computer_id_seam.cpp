@@ -1,5 +1,7 @@
 #include "tests/plugin/computer_id_seam.h"
 
+#include <utility>
+
 #include "tests/support/test_support.h"
 
 namespace vlm {
@@ -41,7 +43,13 @@ PolicyLoad SeamOriginPolicy(OriginPolicy& out) {
         out.fault = PolicyFault::kOutOfMemory;
         return PolicyLoad::kOutOfMemory;
     }
-    return LoadOriginPolicy(seam.registry, out);
+    const PolicyLoad load = LoadOriginPolicy(seam.registry, out);
+    if (seam.afterNextRead) {
+        const std::function<void()> hook = std::move(seam.afterNextRead);
+        seam.afterNextRead = nullptr;
+        hook();
+    }
+    return load;
 }
 
 }  // namespace vlm

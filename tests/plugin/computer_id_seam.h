@@ -4,6 +4,7 @@
 // registry. Beside it the origin policy source, read through the real policy reading over
 // an in-memory pair of policy keys. PluginTest hands both to InitializeModule.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct OriginPolicySeam {
     testing::FakePolicyRegistry registry;  // no policy until a hive is given one
     bool outOfMemory = false;              // the read answers kOutOfMemory
     int reads = 0;
+    // Run once, by the next read, after it has read the registry and before it returns:
+    // where a test makes another call of the plug-in's arrive in the middle of a read.
+    std::function<void()> afterNextRead;
 };
 
 // The policy seam's state, which a test resets by assigning a fresh one.

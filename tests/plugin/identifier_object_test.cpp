@@ -30,7 +30,7 @@ TEST_F(IdentifierObject, AllocateRecordsTheInstance) {
     NPP instance = BlankInstance();
     NPObject* object = IdentifierObjectClass.allocate(instance, &IdentifierObjectClass);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(static_cast<CIdentifierObject*>(object)->npp, instance);
+    EXPECT_EQ(static_cast<CIdentifierObject*>(object)->npp.load(), instance);
     IdentifierObjectClass.deallocate(object);
 }
 

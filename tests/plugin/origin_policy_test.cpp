@@ -1,6 +1,7 @@
 // getCID under the administrator's origin policy: the browser is asked for the page's
 // origin only when a policy is in force, a page it does not allow gets "Origin not
-// allowed" with nothing obtained, and the policy and the verdict are read once a page.
+// allowed" with nothing obtained, and the policy and the verdict are read once a page,
+// whatever the order in which calls arrive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,12 +147,18 @@ TEST_F(OriginPolicyTest, PolicyAndOriginAreReadOncePerPageAndAppliedToLaterPages
     EXPECT_EQ(TheOriginPolicySeam().reads, 2);
     EXPECT_EQ(browser.originRequests.size(), 2u);
     EXPECT_EQ(TheComputerIdSeam().calls, 4);
+
+    // A refused page stays refused when the policy comes to allow it.
+    PutMachinePolicy(kIntranetOnly);
+    EXPECT_FALSE(GetCID(second).answered);
+    EXPECT_EQ(TheOriginPolicySeam().reads, 2);
+    EXPECT_EQ(browser.originRequests.size(), 2u);
     browser.ReleaseObject(first.object);
     browser.ReleaseObject(second.object);
 }
 
 // A browser that could not tell the origin once may tell it later: the refusal is not
-// kept, the policy is.
+// kept, and the next call reads the policy again, as no verdict was reached.
 TEST_F(OriginPolicyTest, AnOriginTheBrowserCouldNotTellIsAskedAgain) {
     PutMachinePolicy(kIntranetOnly);
     SetOrigin(DocumentOriginAnswer::kError);
@@ -160,11 +167,64 @@ TEST_F(OriginPolicyTest, AnOriginTheBrowserCouldNotTellIsAskedAgain) {
     SetOrigin(DocumentOriginAnswer::kText, "https://intranet.example");
     EXPECT_TRUE(GetCID(page).answered);
     EXPECT_TRUE(GetCID(page).answered);
-    EXPECT_EQ(TheOriginPolicySeam().reads, 1);
+    EXPECT_EQ(TheOriginPolicySeam().reads, 2);
     EXPECT_EQ(browser.originRequests.size(), 2u);
     EXPECT_EQ(browser.LiveAllocations(), 0u);
     browser.ReleaseObject(page.object);
 }
+
+// A second call that arrives while the first is reading the policy, as a host calling
+// from several threads may make happen, reads the policy for itself. Whichever reading
+// publishes first is the page's verdict: the first call, finishing later, answers with
+// it, and so does every later call. Under ASan, neither reading's policy leaks.
+struct InterleavingCase {
+    const char* label;
+    std::vector<std::string> firstCallReads;
+    std::vector<std::string> secondCallReads;  // the policy once the first call has read
+    bool allowed;                              // the page's one verdict
+};
+
+class Interleavings : public OriginPolicyTest,
+                      public ::testing::WithParamInterface<InterleavingCase> {};
+
+TEST_P(Interleavings, TheFirstVerdictPublishedIsThePagesOnly) {
+    const InterleavingCase& c = GetParam();
+    PutMachinePolicy(c.firstCallReads);
+    SetOrigin(DocumentOriginAnswer::kText, "https://intranet.example");
+    const Page page = OpenPage();
+    Answer second;
+    TheOriginPolicySeam().afterNextRead = [&] {
+        PutMachinePolicy(c.secondCallReads);
+        second = GetCID(page);
+    };
+
+    const Answer first = GetCID(page);
+    const Answer later = GetCID(page);
+
+    EXPECT_EQ(TheOriginPolicySeam().reads, 2) << "each of the two calls reads for itself";
+    EXPECT_EQ(second.answered, c.allowed);
+    EXPECT_EQ(first.answered, c.allowed) << "the first call answered its own reading";
+    EXPECT_EQ(later.answered, c.allowed);
+    EXPECT_EQ(TheComputerIdSeam().calls, c.allowed ? 3 : 0);
+    EXPECT_EQ(ExceptionTexts(),
+              std::vector<std::string>(c.allowed ? 0 : 3, "Origin not allowed"));
+    EXPECT_EQ(browser.LiveAllocations(), 0u);
+    browser.ReleaseObject(page.object);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecondCallDuringTheFirstsRead, Interleavings,
+    ::testing::Values(
+        InterleavingCase{"both_read_a_refusal", {"https://other.example"},
+                         {"https://other.example"}, false},
+        InterleavingCase{"both_read_an_allowance", kIntranetOnly, kIntranetOnly, true},
+        InterleavingCase{"revoked_between_the_reads", kIntranetOnly, {"https://other.example"},
+                         false},
+        InterleavingCase{"granted_between_the_reads", {"https://other.example"}, kIntranetOnly,
+                         true}),
+    [](const ::testing::TestParamInfo<InterleavingCase>& testCase) {
+        return testCase.param.label;
+    });
 
 TEST_F(OriginPolicyTest, OutOfMemoryReadingThePolicyGivesAPlainFalseAndIsTriedAgain) {
     PutMachinePolicy(kIntranetOnly);

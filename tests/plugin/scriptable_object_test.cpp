@@ -26,7 +26,7 @@ TEST_F(ScriptableObject, FirstRequestCreatesTheObjectThroughTheBrowser) {
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(browser.calls, (std::vector<std::string>{"createobject", "retainobject"}));
     EXPECT_EQ(object->_class, &IdentifierObjectClass);
-    EXPECT_EQ(static_cast<CIdentifierObject*>(object)->npp, instance);
+    EXPECT_EQ(static_cast<CIdentifierObject*>(object)->npp.load(), instance);
     EXPECT_EQ(object->referenceCount, 2u);
     browser.ReleaseObject(object);
 }
