@@ -38,7 +38,10 @@ async function start() {
   const allow = document.getElementById('allow');
   const answer = (decision) => () => {
     block.disabled = allow.disabled = true;
-    api.runtime.sendMessage({ kind: 'prompt-answer', decision });
+    // A background that no longer knows this window (it was restarted) closes nothing.
+    api.runtime.sendMessage({ kind: 'prompt-answer', decision }).then((reply) => {
+      if (!reply) window.close();
+    }, () => window.close());
   };
   block.addEventListener('click', answer('block'));
   allow.addEventListener('click', answer('allow'));
