@@ -5,9 +5,11 @@ namespace vlm {
 HostMode ParseHostCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return HostMode::kNativeMessaging;
     const std::string& first = arguments.front();
+    const bool option = first.rfind("--", 0) == 0 || first == "-h" || first == "/?";
     // A browser's first argument is an origin or a manifest path, never an option.
-    if (first.rfind("--", 0) != 0 && first != "-h" && first != "/?") {
-        return HostMode::kNativeMessaging;
+    if (!option) {
+        const bool originOrPath = first.find_first_of(":/\\") != std::string::npos;
+        return originOrPath ? HostMode::kNativeMessaging : HostMode::kUsageError;
     }
     if (arguments.size() != 1) return HostMode::kUsageError;
     if (first == "--get-cid") return HostMode::kGetCid;

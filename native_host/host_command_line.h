@@ -1,9 +1,11 @@
 #pragma once
 // What vl_marker_host.exe was started for. Browsers start it with arguments of their
 // own (Chromium on Windows: the caller's origin `chrome-extension://ID/` and
-// `--parent-window=N`; Firefox: the host manifest's path and the extension's id), so
-// only a first argument that is one of the host's own options selects a shell mode;
-// anything else is a browser's start and the host speaks native messaging.
+// `--parent-window=N`; Firefox: the host manifest's path and the extension's id). A
+// first argument that is one of the host's own options selects a shell mode; one that
+// is an origin or a path (it holds ':', '/' or '\\') is a browser's start, and the host
+// speaks native messaging. A bare word ("get-cid") is neither: a usage error, rather
+// than a host silently waiting for framed requests on a terminal.
 
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ enum class HostMode {
     kGetCid,           // --get-cid: print the identifier as a line and exit
     kPolicy,           // --policy: print the origin policy in force and exit
     kHelp,             // --help
-    kUsageError,       // an option of ours that we do not know, or extra arguments
+    kUsageError,       // an option or word we do not know, or extra arguments
 };
 
 HostMode ParseHostCommandLine(const std::vector<std::string>& arguments);

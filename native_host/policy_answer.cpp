@@ -1,6 +1,5 @@
 #include "native_host/policy_answer.h"
 
-#include <new>
 #include <string>
 
 #include "policy/describe_origin_policy.h"
@@ -10,16 +9,16 @@ namespace {
 
 using nlohmann::json;
 
-// The policy library is built without exceptions: its callbacks catch their own and
-// report them here, to be thrown once the library has returned.
-struct Collected {
-    json items = json::array();
-    bool outOfMemory = false;
-};
-
 const char* SourceName(const OriginPolicy& policy) {
-    if (!policy.inForce) return "none";
-    return policy.hive == PolicyHive::kMachine ? "machine" : "user";
+    switch (policy.Source()) {
+    case PolicySource::kNone:
+        return "none";
+    case PolicySource::kMachine:
+        return "machine";
+    case PolicySource::kUser:
+        break;
+    }
+    return "user";
 }
 
 // What an entry in use lets in, in the canonical form it is compared in.
@@ -29,39 +28,21 @@ std::string MatchedOrigin(const Origin& origin) {
     return text + origin.host + ":" + std::to_string(origin.port);
 }
 
-void CollectEntry(void* context, const PolicyEntry& entry) {
-    auto* collected = static_cast<Collected*>(context);
-    if (collected->outOfMemory) return;
-    try {
-        const bool allowed = entry.problem == OriginProblem::kNone;
-        json item{{"entry", std::string(entry.text, entry.length)},
-                  {"allowed", allowed},
-                  {"reason", DescribeOriginProblem(entry.problem)}};
-        if (allowed) item["matches"] = MatchedOrigin(entry.parsed);
-        collected->items.push_back(std::move(item));
-    } catch (const std::bad_alloc&) {
-        collected->outOfMemory = true;
-    }
-}
-
-// The diagnostics' lines for a policy with a fault are its source, then the fault.
-void CollectLine(void* context, const char* text) {
-    auto* collected = static_cast<Collected*>(context);
-    if (collected->outOfMemory) return;
-    try {
-        collected->items.push_back(text);
-    } catch (const std::bad_alloc&) {
-        collected->outOfMemory = true;
-    }
+json EntryAnswer(const PolicyEntry& entry) {
+    const bool allowed = entry.problem == OriginProblem::kNone;
+    json item{{"entry", std::string(entry.text, entry.length)},
+              {"allowed", allowed},
+              {"reason", DescribeOriginProblem(entry.problem)}};
+    if (allowed) item["matches"] = MatchedOrigin(entry.parsed);
+    return item;
 }
 
 json FaultText(const OriginPolicy& policy) {
-    if (!policy.inForce || policy.fault == PolicyFault::kNone) return nullptr;
-    Collected lines;
-    DescribeOriginPolicy(policy, CollectLine, &lines);
-    if (lines.outOfMemory) throw std::bad_alloc();
+    if (!policy.InForce() || policy.Fault().kind == PolicyFaultKind::kNone) return nullptr;
+    PolicyLine line;
+    DescribePolicyFault(policy, line);
     const std::string lead = "policy: ";
-    std::string text = lines.items.empty() ? "" : lines.items.back().get<std::string>();
+    std::string text = line.text;
     if (text.compare(0, lead.size(), lead) == 0) text.erase(0, lead.size());
     return text;
 }
@@ -69,15 +50,16 @@ json FaultText(const OriginPolicy& policy) {
 }  // namespace
 
 json DescribePolicyAsJson(const OriginPolicy& policy) {
-    Collected entries;
-    if (policy.inForce && policy.fault == PolicyFault::kNone) {
-        ForEachPolicyEntry(policy, CollectEntry, &entries);
-        if (entries.outOfMemory) throw std::bad_alloc();
+    json entries = json::array();
+    if (policy.InForce() && policy.Fault().kind == PolicyFaultKind::kNone) {
+        ForEachPolicyEntry(policy, [&](const PolicyEntry& entry) {
+            entries.push_back(EntryAnswer(entry));
+        });
     }
-    return json{{"inForce", policy.inForce},
+    return json{{"inForce", policy.InForce()},
                 {"source", SourceName(policy)},
                 {"fault", FaultText(policy)},
-                {"entries", std::move(entries.items)}};
+                {"entries", std::move(entries)}};
 }
 
 }  // namespace vlm

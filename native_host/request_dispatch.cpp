@@ -54,7 +54,7 @@ bool IsRequestId(const json& id) {
 }
 
 bool OriginAllowed(const OriginPolicy& policy, const json* origin) {
-    if (!policy.inForce) return true;
+    if (!policy.InForce()) return true;
     if (origin == nullptr) return false;
     const std::string& text = origin->get_ref<const std::string&>();
     return IsOriginAllowed(policy, text.data(), text.size());
@@ -75,7 +75,7 @@ std::string AnswerGetCid(const json* origin, const json* userAllowed, const json
                          const RequestHandlers& handlers) {
     OriginPolicy policy;
     if (ReadPolicy(handlers, policy) == PolicyLoad::kOutOfMemory) return ErrorText(kInternal, id);
-    if (policy.inForce) {
+    if (policy.InForce()) {
         if (!OriginAllowed(policy, origin)) return ErrorText(kOriginNotAllowed, id);
     } else if (userAllowed != nullptr && !userAllowed->get<bool>()) {
         return ErrorText(kConsentRequired, id);

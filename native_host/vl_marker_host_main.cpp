@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "native_host/computer_id_source.h"
 #include "native_host/host_command_line.h"
+#include "native_host/host_computer_id.h"
 #include "native_host/host_session.h"
 #include "native_host/stdio_streams.h"
 #include "platform/win32/win32_policy_registry.h"
@@ -50,8 +50,7 @@ int PrintOriginPolicy() {
         std::fprintf(stderr, "vl_marker_host: out of memory reading the origin policy\n");
         return 1;
     }
-    vlm::DescribeOriginPolicy(
-        policy, [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
+    vlm::DescribeOriginPolicy(policy, [](const char* line) { std::printf("%s\n", line); });
     return 0;
 }
 

@@ -5,15 +5,20 @@
 namespace vlm {
 namespace {
 
+using namespace policy_registry;
+
 // Entries longer than this are shown cut, with "..." after them.
 constexpr size_t kShownEntryLength = 200;
 
-// A line built in place; what does not fit is dropped.
+// A line built in place in a PolicyLine; what does not fit is dropped.
 class CLine {
 public:
+    explicit CLine(PolicyLine& line) : text_(line.text) { text_[0] = '\0'; }
     CLine& Add(const char* text) { return Add(text, std::strlen(text)); }
     CLine& Add(const char* text, size_t length) {
-        for (size_t k = 0; k < length && used_ + 1 < sizeof text_; ++k) text_[used_++] = text[k];
+        for (size_t k = 0; k < length && used_ + 1 < sizeof(PolicyLine::text); ++k) {
+            text_[used_++] = text[k];
+        }
         text_[used_] = '\0';
         return *this;
     }
@@ -38,74 +43,27 @@ public:
         if (shown < length) Add("...");
         return *this;
     }
-    const char* Text() const { return text_; }
 
 private:
-    char text_[512] = {};
+    char* text_;
     size_t used_ = 0;
 };
 
-struct Sink {
-    void (*line)(void* context, const char* text);
-    void* context;
-    size_t valid;
-};
-
-const char* HiveName(PolicyHive hive) {
-    return hive == PolicyHive::kMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+const char* HiveName(PolicySource source) {
+    return source == PolicySource::kMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
 const char* TypeName(uint32_t type) {
     switch (type) {
-        case 0: return "REG_NONE";
-        case 1: return "REG_SZ";
-        case 2: return "REG_EXPAND_SZ";
-        case 3: return "REG_BINARY";
-        case 4: return "REG_DWORD";
-        case 7: return "REG_MULTI_SZ";
-        case 11: return "REG_QWORD";
+        case kRegNone: return "REG_NONE";
+        case kRegSz: return "REG_SZ";
+        case kRegExpandSz: return "REG_EXPAND_SZ";
+        case kRegBinary: return "REG_BINARY";
+        case kRegDword: return "REG_DWORD";
+        case kRegMultiSz: return "REG_MULTI_SZ";
+        case kRegQword: return "REG_QWORD";
     }
     return nullptr;
-}
-
-void DescribeFault(const OriginPolicy& policy, CLine& text) {
-    text.Add("policy: ");
-    switch (policy.fault) {
-        case PolicyFault::kUnreadable:
-            text.Add("unreadable (error ").AddNumber(static_cast<uint32_t>(policy.registryError))
-                .Add(")");
-            break;
-        case PolicyFault::kNotMultiString: {
-            const char* name = TypeName(policy.valueType);
-            text.Add("value of type ");
-            if (name != nullptr) text.Add(name); else text.AddNumber(policy.valueType);
-            text.Add(", not REG_MULTI_SZ");
-            break;
-        }
-        case PolicyFault::kTooLarge:
-            text.Add("value of ").AddNumber(policy.valueSize).Add(" bytes, over the limit of ")
-                .AddNumber(kMaxOriginPolicyBytes);
-            break;
-        case PolicyFault::kOutOfMemory: text.Add("out of memory"); break;
-        case PolicyFault::kNone: break;
-    }
-    text.Add(": no page may ask");
-}
-
-void DescribeEntry(void* context, const PolicyEntry& entry) {
-    auto* sink = static_cast<Sink*>(context);
-    CLine text;
-    text.Add("entry: ").AddShown(entry.text, entry.length).Add(" -> ");
-    if (entry.problem == OriginProblem::kNone) {
-        ++sink->valid;
-        const Origin& origin = entry.parsed;
-        text.Add("allowed: ").Add(origin.scheme).Add("://");
-        if (origin.wildcard) text.Add("*.");
-        text.Add(origin.host).Add(":").AddNumber(origin.port);
-    } else {
-        text.Add("ignored: ").Add(DescribeOriginProblem(entry.problem));
-    }
-    sink->line(sink->context, text.Text());
 }
 
 }  // namespace
@@ -130,25 +88,52 @@ const char* DescribeOriginProblem(OriginProblem problem) {
     return "invalid";
 }
 
-void DescribeOriginPolicy(const OriginPolicy& policy,
-                          void (*line)(void* context, const char* text), void* context) {
-    if (!policy.inForce) {
-        line(context, "policy: none (every page may ask)");
+void DescribePolicySource(const OriginPolicy& policy, PolicyLine& out) {
+    CLine text(out);
+    if (!policy.InForce()) {
+        text.Add("policy: none (every page may ask)");
         return;
     }
-    CLine source;
-    source.Add("policy: ").Add(HiveName(policy.hive)).Add("\\").Add(kOriginPolicyKeyPath)
+    text.Add("policy: ").Add(HiveName(policy.Source())).Add("\\").Add(kOriginPolicyKeyPath)
         .Add("\\").Add(kOriginPolicyValueName).Add(" (in force)");
-    line(context, source.Text());
-    if (policy.fault != PolicyFault::kNone) {
-        CLine fault;
-        DescribeFault(policy, fault);
-        line(context, fault.Text());
+}
+
+void DescribePolicyFault(const OriginPolicy& policy, PolicyLine& out) {
+    CLine text(out);
+    const PolicyFault fault = policy.Fault();
+    text.Add("policy: ");
+    switch (fault.kind) {
+        case PolicyFaultKind::kUnreadable:
+            text.Add("unreadable (error ").AddNumber(fault.detail).Add(")");
+            break;
+        case PolicyFaultKind::kNotMultiString: {
+            const char* name = TypeName(fault.detail);
+            text.Add("value of type ");
+            if (name != nullptr) text.Add(name); else text.AddNumber(fault.detail);
+            text.Add(", not REG_MULTI_SZ");
+            break;
+        }
+        case PolicyFaultKind::kTooLarge:
+            text.Add("value of ").AddNumber(fault.detail).Add(" bytes, over the limit of ")
+                .AddNumber(kMaxOriginPolicyBytes);
+            break;
+        case PolicyFaultKind::kOutOfMemory: text.Add("out of memory"); break;
+        case PolicyFaultKind::kNone: break;
+    }
+    text.Add(": no page may ask");
+}
+
+void DescribePolicyEntry(const PolicyEntry& entry, PolicyLine& out) {
+    CLine text(out);
+    text.Add("entry: ").AddShown(entry.text, entry.length).Add(" -> ");
+    if (entry.problem != OriginProblem::kNone) {
+        text.Add("ignored: ").Add(DescribeOriginProblem(entry.problem));
         return;
     }
-    Sink sink{line, context, 0};
-    ForEachPolicyEntry(policy, DescribeEntry, &sink);
-    if (sink.valid == 0) line(context, "policy: no valid entry: no page may ask");
+    const Origin& origin = entry.parsed;
+    text.Add("allowed: ").Add(origin.scheme).Add("://");
+    if (origin.wildcard) text.Add("*.");
+    text.Add(origin.host).Add(":").AddNumber(origin.port);
 }
 
 }  // namespace vlm

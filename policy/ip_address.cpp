@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "policy/ascii.h"
+
 namespace vlm {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a hex digit, or -1.
 int HexValue(char c) {
@@ -26,7 +26,7 @@ bool ParseIPv4Address(const char* text, size_t length, uint8_t (&out)[4]) {
         }
         const size_t start = at;
         unsigned value = 0;
-        while (at < length && IsDigit(text[at]) && at - start < 3) {
+        while (at < length && IsAsciiDigit(text[at]) && at - start < 3) {
             value = value * 10 + static_cast<unsigned>(text[at] - '0');
             ++at;
         }

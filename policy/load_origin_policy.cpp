@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 
 #include "policy/origin_policy.h"
 
@@ -14,8 +15,6 @@ using namespace policy_registry;
 // A value that changes size between the two queries is asked again, this many times.
 constexpr int kReadAttempts = 3;
 
-enum class HiveRead { kAbsent, kRead, kOutOfMemory };
-
 // An open policy key, closed on every path.
 class CPolicyKey {
 public:
@@ -30,101 +29,148 @@ private:
     PolicyKey key_;
 };
 
-HiveRead Fail(OriginPolicy& out, PolicyHive hive, PolicyFault fault) {
-    out.inForce = true;
-    out.hive = hive;
-    out.fault = fault;
-    return fault == PolicyFault::kOutOfMemory ? HiveRead::kOutOfMemory : HiveRead::kRead;
+// A hive's value: a fault that stops it, or its text from malloc, `size` bytes then two
+// zero bytes.
+struct HiveValue {
+    PolicyFault fault;
+    char* text = nullptr;
+    uint32_t size = 0;
+};
+
+bool Faulty(HiveValue& value, PolicyFaultKind kind, uint32_t detail) {
+    value.fault = PolicyFault{kind, detail};
+    return true;
 }
 
-HiveRead Unreadable(OriginPolicy& out, PolicyHive hive, int32_t error) {
-    out.registryError = error;
-    return Fail(out, hive, PolicyFault::kUnreadable);
+bool Unreadable(HiveValue& value, int32_t error) {
+    return Faulty(value, PolicyFaultKind::kUnreadable, static_cast<uint32_t>(error));
 }
 
-// The value of one open key: absent, read into `out` (entries or a fault), or no memory.
-HiveRead ReadValue(PolicyRegistry& registry, PolicyKey key, PolicyHive hive,
-                   OriginPolicy& out) {
+// Whether the open key holds the value; when it does, `value` is what it gives.
+bool ReadValue(PolicyRegistry& registry, PolicyKey key, HiveValue& value) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         uint32_t type = 0;
         uint32_t size = 0;
         int32_t result =
             registry.RegQueryValueExA(key, kOriginPolicyValueName, nullptr, &type, nullptr, &size);
-        if (result == kFileNotFound && attempt == 0) return HiveRead::kAbsent;
-        if (result != kSuccess) return Unreadable(out, hive, result);
-        out.valueType = type;
-        out.valueSize = size;
-        if (type != kRegMultiSz) return Fail(out, hive, PolicyFault::kNotMultiString);
-        if (size > kMaxOriginPolicyBytes) return Fail(out, hive, PolicyFault::kTooLarge);
+        if (result == kFileNotFound && attempt == 0) return false;
+        if (result != kSuccess) return Unreadable(value, result);
+        if (type != kRegMultiSz) return Faulty(value, PolicyFaultKind::kNotMultiString, type);
+        if (size > kMaxOriginPolicyBytes) return Faulty(value, PolicyFaultKind::kTooLarge, size);
 
         // Two zero bytes of our own end the last string even when Windows stored none.
         char* buffer = static_cast<char*>(std::malloc(size_t{size} + 2));
-        if (buffer == nullptr) return Fail(out, hive, PolicyFault::kOutOfMemory);
+        if (buffer == nullptr) return Faulty(value, PolicyFaultKind::kOutOfMemory, 0);
         uint32_t returned = size;
         result = registry.RegQueryValueExA(key, kOriginPolicyValueName, nullptr, &type,
                                            reinterpret_cast<uint8_t*>(buffer), &returned);
-        if (result == kMoreData) {
+        if (result != kSuccess || returned > size || type != kRegMultiSz) {
             std::free(buffer);
-            continue;
-        }
-        if (result != kSuccess || returned > size) {
-            std::free(buffer);
-            return Unreadable(out, hive, result);
-        }
-        out.valueType = type;
-        out.valueSize = returned;
-        if (type != kRegMultiSz) {
-            std::free(buffer);
-            return Fail(out, hive, PolicyFault::kNotMultiString);
+            if (result == kMoreData) continue;
+            if (result != kSuccess || returned > size) return Unreadable(value, result);
+            return Faulty(value, PolicyFaultKind::kNotMultiString, type);
         }
         buffer[returned] = '\0';
         buffer[returned + 1] = '\0';
-        out.inForce = true;
-        out.hive = hive;
-        out.entries = buffer;
-        out.entriesSize = returned;
-        return HiveRead::kRead;
+        value.text = buffer;
+        value.size = returned;
+        return true;
     }
-    return Unreadable(out, hive, kMoreData);
+    return Unreadable(value, kMoreData);
 }
 
-HiveRead ReadHive(PolicyRegistry& registry, PolicyKey root, PolicyHive hive,
-                  OriginPolicy& out) {
+// Whether the hive holds the value; when it does, `value` is what it gives.
+bool ReadHive(PolicyRegistry& registry, PolicyKey root, HiveValue& value) {
     // KEY_READ without a WOW64 flag: the view of the caller's own bitness, which for
     // Software\Policies is the same key in both views.
     PolicyKey key = nullptr;
     const int32_t result = registry.RegOpenKeyExA(root, kOriginPolicyKeyPath, 0, kKeyRead, &key);
-    if (result == kFileNotFound) return HiveRead::kAbsent;
-    if (result != kSuccess) return Unreadable(out, hive, result);
+    if (result == kFileNotFound) return false;
+    if (result != kSuccess) return Unreadable(value, result);
     const CPolicyKey open(registry, key);
-    return ReadValue(registry, open.Get(), hive, out);
+    return ReadValue(registry, open.Get(), value);
 }
 
-PolicyLoad Outcome(HiveRead read) {
-    return read == HiveRead::kOutOfMemory ? PolicyLoad::kOutOfMemory : PolicyLoad::kInForce;
+// Counts the non-empty strings of `text`, and with `slots` parses each into the next.
+size_t ParseEntries(const char* text, size_t size, PolicyEntry* slots) {
+    size_t count = 0;
+    for (size_t at = 0; at < size;) {
+        const char* entry = text + at;
+        const size_t length = std::strlen(entry);
+        at += length + 1;
+        if (length == 0) continue;
+        if (slots != nullptr) {
+            PolicyEntry& slot = slots[count];
+            slot.text = entry;
+            slot.length = length;
+            slot.problem = ParseOriginEntry(entry, length, slot.parsed);
+        }
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace
 
+OriginPolicy& OriginPolicy::operator=(OriginPolicy&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        source_ = other.source_;
+        fault_ = other.fault_;
+        text_ = other.text_;
+        entries_ = other.entries_;
+        entryCount_ = other.entryCount_;
+        other.text_ = nullptr;
+        other.entries_ = nullptr;
+        other.Reset();
+    }
+    return *this;
+}
+
+OriginPolicy OriginPolicy::Refusing(PolicySource source, PolicyFault fault) {
+    OriginPolicy policy;
+    policy.source_ = source;
+    policy.fault_ = fault;
+    return policy;
+}
+
 void OriginPolicy::Reset() {
-    std::free(entries);
-    entries = nullptr;
-    entriesSize = 0;
-    inForce = false;
-    hive = PolicyHive::kNone;
-    fault = PolicyFault::kNone;
-    registryError = 0;
-    valueType = 0;
-    valueSize = 0;
+    std::free(entries_);
+    std::free(text_);
+    source_ = PolicySource::kNone;
+    fault_ = PolicyFault{};
+    text_ = nullptr;
+    entries_ = nullptr;
+    entryCount_ = 0;
+}
+
+void OriginPolicy::Adopt(char* text, size_t size) {
+    text_ = text;
+    const size_t count = ParseEntries(text, size, nullptr);
+    if (count == 0) return;
+    entries_ = static_cast<PolicyEntry*>(std::malloc(count * sizeof(PolicyEntry)));
+    if (entries_ == nullptr) {
+        std::free(text_);
+        text_ = nullptr;
+        fault_ = PolicyFault{PolicyFaultKind::kOutOfMemory, 0};
+        return;
+    }
+    entryCount_ = ParseEntries(text, size, entries_);
 }
 
 PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out) {
     out.Reset();
-    const HiveRead machine = ReadHive(registry, kLocalMachine, PolicyHive::kMachine, out);
-    if (machine != HiveRead::kAbsent) return Outcome(machine);
-    const HiveRead user = ReadHive(registry, kCurrentUser, PolicyHive::kUser, out);
-    if (user != HiveRead::kAbsent) return Outcome(user);
-    return PolicyLoad::kNoPolicy;
+    HiveValue value;
+    PolicySource source = PolicySource::kMachine;
+    if (!ReadHive(registry, kLocalMachine, value)) {
+        source = PolicySource::kUser;
+        if (!ReadHive(registry, kCurrentUser, value)) return PolicyLoad::kNoPolicy;
+    }
+    out.source_ = source;
+    out.fault_ = value.fault;
+    if (value.text != nullptr) out.Adopt(value.text, value.size);
+    return out.fault_.kind == PolicyFaultKind::kOutOfMemory ? PolicyLoad::kOutOfMemory
+                                                            : PolicyLoad::kInForce;
 }
 
 }  // namespace vlm

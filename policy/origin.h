@@ -11,6 +11,9 @@ namespace vlm {
 constexpr size_t kMaxSchemeLength = 32;
 // The longest DNS name; IPv6 literals, brackets included, are shorter.
 constexpr size_t kMaxHostLength = 253;
+// The longest text a parse could accept: scheme, "://", "*." and a name, ":65535".
+// Longer texts are refused as too long before they are read.
+constexpr size_t kMaxOriginLength = kMaxSchemeLength + 3 + 2 + kMaxHostLength + 6;
 
 enum class HostKind : uint8_t { kDomain, kIPv4, kIPv6 };
 

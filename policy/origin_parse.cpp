@@ -1,21 +1,21 @@
 #include <cstring>
 
+#include "policy/ascii.h"
 #include "policy/ip_address.h"
 #include "policy/origin.h"
 
 namespace vlm {
 namespace {
 
-// The longest text a parse could accept: scheme, "://", "*." and a name, ":65535".
-constexpr size_t kMaxOriginLength = kMaxSchemeLength + 3 + 2 + kMaxHostLength + 6;
 constexpr size_t kMaxLabelLength = 63;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Characters a host name may hold, in either case: letters, digits, `-` and `_`.
-bool IsNameCharacter(char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '-' || c == '_'; }
+bool IsNameCharacter(char c) {
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '_';
+}
 
 // A piece of the text being parsed.
 struct Span {
@@ -34,9 +34,9 @@ OriginProblem TakeScheme(Span text, Origin& out, Span& rest) {
     size_t at = 0;
     while (at < text.length && text.text[at] != ':') {
         const char c = text.text[at];
-        const bool allowed = at == 0 ? IsAsciiLetter(c)
-                                     : IsAsciiLetter(c) || IsDigit(c) || c == '+' || c == '-' ||
-                                           c == '.';
+        const bool allowed =
+            IsAsciiLetter(c) ||
+            (at > 0 && (IsAsciiDigit(c) || c == '+' || c == '-' || c == '.'));
         if (!allowed || at >= kMaxSchemeLength) return OriginProblem::kBadScheme;
         out.scheme[at] = ToLower(c);
         ++at;
@@ -83,7 +83,7 @@ OriginProblem ReadPort(Span text, uint16_t& port) {
     if (text.length == 0 || text.length > 5) return OriginProblem::kBadPort;
     unsigned value = 0;
     for (size_t k = 0; k < text.length; ++k) {
-        if (!IsDigit(text.text[k])) return OriginProblem::kBadPort;
+        if (!IsAsciiDigit(text.text[k])) return OriginProblem::kBadPort;
         value = value * 10 + static_cast<unsigned>(text.text[k] - '0');
     }
     if (value == 0 || value > 65535) return OriginProblem::kBadPort;
@@ -102,7 +102,7 @@ bool LooksNumeric(Span host) {
         return true;
     }
     for (size_t k = 0; k < last.length; ++k) {
-        if (!IsDigit(last.text[k])) return false;
+        if (!IsAsciiDigit(last.text[k])) return false;
     }
     return true;
 }

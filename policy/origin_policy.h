@@ -17,15 +17,23 @@ extern const char kOriginPolicyValueName[];  // "AllowedOrigins", REG_MULTI_SZ
 // Larger values are not read: a policy in force that allows nothing.
 constexpr uint32_t kMaxOriginPolicyBytes = 64 * 1024;
 
-enum class PolicyHive : uint8_t { kNone, kMachine, kUser };
+// Where the policy in force comes from: nowhere, or the value under one hive.
+enum class PolicySource : uint8_t { kNone, kMachine, kUser };
+
+enum class PolicyFaultKind : uint8_t {
+    kNone,
+    kUnreadable,      // a registry call other than "not found" failed
+    kNotMultiString,  // the value is not REG_MULTI_SZ
+    kTooLarge,        // the value is over kMaxOriginPolicyBytes
+    kOutOfMemory,
+};
 
 // Why a policy in force allows nothing, whatever its entries.
-enum class PolicyFault : uint8_t {
-    kNone,
-    kUnreadable,      // a registry call other than "not found" failed (registryError)
-    kNotMultiString,  // the value is not REG_MULTI_SZ (valueType)
-    kTooLarge,        // over kMaxOriginPolicyBytes (valueSize)
-    kOutOfMemory,
+struct PolicyFault {
+    PolicyFaultKind kind = PolicyFaultKind::kNone;
+    // kUnreadable: the registry's error code; kNotMultiString: the value's type;
+    // kTooLarge: the value's size in bytes; otherwise 0.
+    uint32_t detail = 0;
 };
 
 enum class PolicyLoad : uint8_t {
@@ -34,26 +42,50 @@ enum class PolicyLoad : uint8_t {
     kOutOfMemory,  // nothing may ask; the caller answers as it does when out of memory
 };
 
-// One read of the policy. The entries are kept as read, zero-separated, in one
-// malloc'd block that this object owns; they are parsed when asked about.
+// One non-empty string of the policy value, as read and as parsed.
+struct PolicyEntry {
+    const char* text;       // zero-terminated, inside the policy that holds the entry
+    size_t length;
+    OriginProblem problem;  // kNone: the entry is in use; otherwise it is ignored
+    Origin parsed;          // valid when problem is kNone
+};
+
+// One read of the policy: where it came from, what stops it, and its entries, parsed
+// once when read. It owns the value's text and the entries, in blocks from malloc; it
+// moves, and is never copied, since a copy could run out of memory.
 class OriginPolicy {
 public:
     OriginPolicy() = default;
     ~OriginPolicy() { Reset(); }
+    OriginPolicy(OriginPolicy&& other) noexcept { *this = static_cast<OriginPolicy&&>(other); }
+    OriginPolicy& operator=(OriginPolicy&& other) noexcept;
     OriginPolicy(const OriginPolicy&) = delete;
     OriginPolicy& operator=(const OriginPolicy&) = delete;
 
-    // Back to no policy, the entries freed.
+    // A policy in force, read from `source`, that allows nothing because of `fault`.
+    static OriginPolicy Refusing(PolicySource source, PolicyFault fault);
+
+    // Back to no policy, the text and entries freed.
     void Reset();
 
-    bool inForce = false;
-    PolicyHive hive = PolicyHive::kNone;  // which hive's value is in force
-    PolicyFault fault = PolicyFault::kNone;
-    int32_t registryError = 0;
-    uint32_t valueType = 0;
-    uint32_t valueSize = 0;
-    char* entries = nullptr;  // entriesSize bytes, then two zero bytes
-    size_t entriesSize = 0;
+    bool InForce() const { return source_ != PolicySource::kNone; }
+    PolicySource Source() const { return source_; }
+    PolicyFault Fault() const { return fault_; }
+
+private:
+    friend PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out);
+    template <typename Visit>
+    friend void ForEachPolicyEntry(const OriginPolicy& policy, Visit&& visit);
+
+    // Takes over `text`, `size` bytes from malloc followed by two zero bytes, and parses
+    // its entries; out of memory, frees it and refuses everything.
+    void Adopt(char* text, size_t size);
+
+    PolicySource source_ = PolicySource::kNone;
+    PolicyFault fault_;
+    char* text_ = nullptr;
+    PolicyEntry* entries_ = nullptr;
+    size_t entryCount_ = 0;
 };
 
 // Reads the machine policy, or, when the machine has none, the user's, into `out`
@@ -66,16 +98,11 @@ PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out);
 // origin parses and an entry that parses matches it.
 bool IsOriginAllowed(const OriginPolicy& policy, const char* origin, size_t length);
 
-// One string of the policy value, as read and as parsed.
-struct PolicyEntry {
-    const char* text;  // zero-terminated
-    size_t length;
-    OriginProblem problem;  // kNone: the entry is in use; otherwise it is ignored
-    Origin parsed;          // valid when problem is kNone
-};
-
-// Calls `visit` with each non-empty string of the policy value, in order.
-void ForEachPolicyEntry(const OriginPolicy& policy,
-                        void (*visit)(void* context, const PolicyEntry& entry), void* context);
+// Calls `visit(const PolicyEntry&)` with each entry of the policy, in order: none when
+// there is no policy or a fault stops it.
+template <typename Visit>
+void ForEachPolicyEntry(const OriginPolicy& policy, Visit&& visit) {
+    for (size_t k = 0; k < policy.entryCount_; ++k) visit(policy.entries_[k]);
+}
 
 }  // namespace vlm

@@ -11,8 +11,8 @@ using PolicyKey = void*;  // HKEY
 
 namespace policy_registry {
 
-// Predefined keys (zero-extended: a binding hands Windows its own HKEY values) and the
-// Win32 constants the reading uses.
+// Predefined keys (zero-extended: a binding hands Windows its own HKEY values), the
+// Win32 constants the reading uses, and the value types the diagnostics name.
 inline PolicyKey const kLocalMachine =
     reinterpret_cast<PolicyKey>(static_cast<uintptr_t>(0x80000002u));  // HKEY_LOCAL_MACHINE
 inline PolicyKey const kCurrentUser =
@@ -21,8 +21,13 @@ constexpr int32_t kSuccess = 0;         // ERROR_SUCCESS
 constexpr int32_t kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND
 constexpr int32_t kAccessDenied = 5;    // ERROR_ACCESS_DENIED
 constexpr int32_t kMoreData = 234;      // ERROR_MORE_DATA
+constexpr uint32_t kRegNone = 0;        // REG_NONE
 constexpr uint32_t kRegSz = 1;          // REG_SZ
+constexpr uint32_t kRegExpandSz = 2;    // REG_EXPAND_SZ
+constexpr uint32_t kRegBinary = 3;      // REG_BINARY
+constexpr uint32_t kRegDword = 4;       // REG_DWORD
 constexpr uint32_t kRegMultiSz = 7;     // REG_MULTI_SZ
+constexpr uint32_t kRegQword = 11;      // REG_QWORD
 constexpr uint32_t kKeyRead = 0x20019;  // KEY_READ
 
 }  // namespace policy_registry

@@ -24,6 +24,8 @@ TEST(HostCommandLine, BrowserStartsAndShellOptions) {
         {{"C:\\Users\\u\\AppData\\Roaming\\QuorixGC\\vl_marker\\com.quorixgc.vl_marker.firefox.json",
           "vl_marker@quorixgc.com"},
          HostMode::kNativeMessaging},
+        {{"\\\\server\\share\\com.quorixgc.vl_marker.firefox.json", "vl_marker@quorixgc.com"},
+         HostMode::kNativeMessaging},
         {{"--get-cid"}, HostMode::kGetCid},
         {{"--policy"}, HostMode::kPolicy},
         {{"--policy", "chrome-extension://x/"}, HostMode::kUsageError},
@@ -33,6 +35,11 @@ TEST(HostCommandLine, BrowserStartsAndShellOptions) {
         {{"--get-cid", "chrome-extension://x/"}, HostMode::kUsageError},
         {{"--getcid"}, HostMode::kUsageError},
         {{"--parent-window=0"}, HostMode::kUsageError},
+        // An option without its dashes is no browser's argument: neither an origin nor a
+        // path. Taken for a browser's start, the host would wait on standard input.
+        {{"get-cid"}, HostMode::kUsageError},
+        {{"policy"}, HostMode::kUsageError},
+        {{"get-cid", "vl_marker@quorixgc.com"}, HostMode::kUsageError},
     };
     for (const auto& c : cases) {
         std::string joined;

@@ -101,7 +101,10 @@ check("--get-cid derived this machine's identifier (cidinfo)",
       derived is not None and derived.group(1) == cid, info)
 
 encode = native_messaging.encode
-requests = (encode(padded(0x1A)) + encode(padded(0x0D0A)) + encode(b'{"method":"getcid"}') +
+# Lengths whose bytes a text-mode stream would take for end of file (1A) or a line end
+# (0D 0A), alone and together.
+requests = (encode(padded(0x1A)) + encode(padded(0x0D0A)) + encode(padded(0x0A0D1A)) +
+            encode(b'{"method":"getcid"}') +
             encode(b"\r\n{\"method\":\"getCID\"}\r\n"))
 status, out, err = run(["chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/",
                         "--parent-window=0"], requests)
@@ -109,7 +112,8 @@ try:
     parsed = native_messaging.decode_all(out)
 except ValueError as error:
     parsed = f"{error}: {out!r}"
-expected = [{"cid": cid}, {"cid": cid}, {"error": "Unknown method", "code": "unknown-method"},
+expected = [{"cid": cid}, {"cid": cid}, {"cid": cid},
+            {"error": "Unknown method", "code": "unknown-method"},
             {"cid": cid}]
 check("a browser's start: every request answered in order, intact through Wine's pipes",
       parsed == expected, repr(parsed))

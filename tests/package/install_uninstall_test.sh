@@ -47,7 +47,9 @@ appdata=$(unix_path "$appdata_win")
 installed_win="$appdata_win\\QuorixGC\\vl_marker\\npvl_marker.dll"
 
 failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+# printf, not echo: the messages hold Windows paths, whose backslashes dash's echo reads
+# as escapes.
+fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
 
 # The user's state that install may touch, and the stored identifiers it must keep.
 host_name=com.quorixgc.vl_marker
@@ -74,7 +76,8 @@ default_value() {
 }
 
 # check_host DIR_WIN: each browser's registration names the manifest for it in DIR_WIN,
-# and the host that manifest names (beside it) answers getCID with the stored value.
+# each of those manifests names the host beside it, and the host answers getCID with the
+# stored value.
 check_host() {
   for browser in $host_browsers; do
     manifest="$1\\$host_name.chromium.json"
@@ -82,8 +85,10 @@ check_host() {
     registered=$(default_value "HKCU\\Software\\$browser\\NativeMessagingHosts\\$host_name")
     [ "$registered" = "$manifest" ] || fail "$browser's host registration is '$registered', not $manifest"
   done
-  [ "$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["path"])' \
-       "$(unix_path "$manifest")")" = vl_marker_host.exe ] || fail "the manifest does not name vl_marker_host.exe"
+  for manifest in "$1\\$host_name.chromium.json" "$1\\$host_name.firefox.json"; do
+    [ "$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["path"])' \
+         "$(unix_path "$manifest")")" = vl_marker_host.exe ] || fail "$manifest does not name vl_marker_host.exe"
+  done
   answer=$("$root/tests/package/ask_host.py" "$prefix" "$(unix_path "$1")/vl_marker_host.exe") ||
     fail "the installed host: $answer"
   [ "$answer" = '{"cid":"0badc0de"}' ] || fail "the installed host answered '$answer'"

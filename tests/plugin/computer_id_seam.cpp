@@ -38,9 +38,8 @@ PolicyLoad SeamOriginPolicy(OriginPolicy& out) {
     OriginPolicySeam& seam = TheOriginPolicySeam();
     ++seam.reads;
     if (seam.outOfMemory) {
-        out.Reset();
-        out.inForce = true;
-        out.fault = PolicyFault::kOutOfMemory;
+        out = OriginPolicy::Refusing(PolicySource::kMachine,
+                                     PolicyFault{PolicyFaultKind::kOutOfMemory, 0});
         return PolicyLoad::kOutOfMemory;
     }
     const PolicyLoad load = LoadOriginPolicy(seam.registry, out);

@@ -7,12 +7,13 @@ extern "C" void* __real_malloc(size_t size);
 namespace {
 
 bool armed = false;
+int succeeding = 0;
 bool failed = false;
 
 }  // namespace
 
 extern "C" void* __wrap_malloc(size_t size) {
-    if (armed) {
+    if (armed && succeeding-- <= 0) {
         failed = true;
         return nullptr;
     }
@@ -21,7 +22,8 @@ extern "C" void* __wrap_malloc(size_t size) {
 
 namespace vlm::testing {
 
-FailingMalloc::FailingMalloc() {
+FailingMalloc::FailingMalloc(int succeed) {
+    succeeding = succeed;
     armed = true;
     failed = false;
 }

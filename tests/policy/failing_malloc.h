@@ -1,12 +1,13 @@
 #pragma once
-// Fails every malloc of a test executable linked with -Wl,--wrap=malloc (the policy
-// library calls malloc directly) while one of these lives.
+// Fails the mallocs of a test executable linked with -Wl,--wrap=malloc (the policy
+// library calls malloc directly) while one of these lives: every one after the first
+// `succeeding`.
 
 namespace vlm::testing {
 
 class FailingMalloc {
 public:
-    FailingMalloc();
+    explicit FailingMalloc(int succeeding = 0);
     ~FailingMalloc();
     FailingMalloc(const FailingMalloc&) = delete;
     FailingMalloc& operator=(const FailingMalloc&) = delete;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "policy/describe_origin_policy.h"
@@ -26,12 +27,7 @@ bool Allowed(const OriginPolicy& policy, const char* origin) {
 
 std::vector<std::string> Describe(const OriginPolicy& policy) {
     std::vector<std::string> lines;
-    DescribeOriginPolicy(
-        policy,
-        [](void* context, const char* text) {
-            static_cast<std::vector<std::string>*>(context)->push_back(text);
-        },
-        &lines);
+    DescribeOriginPolicy(policy, [&lines](const char* text) { lines.push_back(text); });
     return lines;
 }
 
@@ -50,7 +46,7 @@ protected:
 TEST_F(LoadOriginPolicyTest, NoValueInEitherHiveIsNoPolicyAndEveryOriginMayAsk) {
     registry.machine.keyExists = true;  // a key without the value is no policy either
     EXPECT_EQ(Load(), PolicyLoad::kNoPolicy);
-    EXPECT_FALSE(policy.inForce);
+    EXPECT_FALSE(policy.InForce());
     for (const char* origin : {"https://any.example", "null", ""}) {
         EXPECT_TRUE(Allowed(policy, origin)) << origin;
     }
@@ -63,7 +59,7 @@ TEST_F(LoadOriginPolicyTest, MachinePolicyAllowsOnlyItsEntries) {
     registry.machine.Put(kRegMultiSz,
                          MultiString({"https://intranet.example.com", "https://*.corp.example"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
-    EXPECT_EQ(policy.hive, PolicyHive::kMachine);
+    EXPECT_EQ(policy.Source(), PolicySource::kMachine);
     EXPECT_TRUE(Allowed(policy, "https://intranet.example.com"));
     EXPECT_TRUE(Allowed(policy, "https://a.corp.example"));
     EXPECT_FALSE(Allowed(policy, "https://corp.example"));
@@ -81,7 +77,7 @@ TEST_F(LoadOriginPolicyTest, MachinePolicyAllowsOnlyItsEntries) {
 TEST_F(LoadOriginPolicyTest, UserPolicyAppliesWhenTheMachineHasNone) {
     registry.user.Put(kRegMultiSz, MultiString({"http://127.0.0.1:8080"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
-    EXPECT_EQ(policy.hive, PolicyHive::kUser);
+    EXPECT_EQ(policy.Source(), PolicySource::kUser);
     EXPECT_TRUE(Allowed(policy, "http://127.0.0.1:8080"));
     EXPECT_FALSE(Allowed(policy, "http://localhost:8080"));
 }
@@ -95,7 +91,7 @@ TEST_F(LoadOriginPolicyTest, MachinePolicyWinsOverTheUsersEvenWhenItAllowsNothin
 
     registry.machine.Put(kRegMultiSz, MultiString({"not an origin"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
-    EXPECT_EQ(policy.hive, PolicyHive::kMachine);
+    EXPECT_EQ(policy.Source(), PolicySource::kMachine);
     EXPECT_FALSE(Allowed(policy, "https://user.example"));
 }
 
@@ -144,7 +140,7 @@ TEST_F(LoadOriginPolicyTest, ReadsEveryStringWhateverTheTerminatorsStored) {
 struct FaultCase {
     const char* name;
     void (*arrange)(FakePolicyRegistry&);
-    PolicyFault fault;
+    PolicyFaultKind fault;
     const char* description;
 };
 
@@ -152,40 +148,40 @@ struct FaultCase {
 const FaultCase kFaults[] = {
     {"value of another type",
      [](FakePolicyRegistry& r) { r.machine.Put(kRegSz, std::string("https://a.example\0", 18)); },
-     PolicyFault::kNotMultiString, "policy: value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
+     PolicyFaultKind::kNotMultiString, "policy: value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
     {"value over the limit",
      [](FakePolicyRegistry& r) {
          r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}) +
                                         std::string(kMaxOriginPolicyBytes, '\0'));
      },
-     PolicyFault::kTooLarge, "policy: value of 65555 bytes, over the limit of 65536: no page may ask"},
+     PolicyFaultKind::kTooLarge, "policy: value of 65555 bytes, over the limit of 65536: no page may ask"},
     {"key that may not be opened",
      [](FakePolicyRegistry& r) { r.machine.openFailure = kAccessDenied; },
-     PolicyFault::kUnreadable, "policy: unreadable (error 5): no page may ask"},
+     PolicyFaultKind::kUnreadable, "policy: unreadable (error 5): no page may ask"},
     {"size query failing",
      [](FakePolicyRegistry& r) {
          r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
          r.machine.sizeQueryFailure = 1016;  // ERROR_REGISTRY_IO_FAILED
      },
-     PolicyFault::kUnreadable, "policy: unreadable (error 1016): no page may ask"},
+     PolicyFaultKind::kUnreadable, "policy: unreadable (error 1016): no page may ask"},
     {"data query failing",
      [](FakePolicyRegistry& r) {
          r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
          r.machine.dataQueryFailure = kAccessDenied;
      },
-     PolicyFault::kUnreadable, "policy: unreadable (error 5): no page may ask"},
+     PolicyFaultKind::kUnreadable, "policy: unreadable (error 5): no page may ask"},
     {"value deleted between the queries",
      [](FakePolicyRegistry& r) {
          r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
          r.machine.beforeDataQuery = [](testing::FakePolicyHive& h) { h.valueType.reset(); };
      },
-     PolicyFault::kUnreadable, "policy: unreadable (error 2): no page may ask"},
+     PolicyFaultKind::kUnreadable, "policy: unreadable (error 2): no page may ask"},
     {"type changed between the queries",
      [](FakePolicyRegistry& r) {
          r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
          r.machine.beforeDataQuery = [](testing::FakePolicyHive& h) { h.valueType = kRegSz; };
      },
-     PolicyFault::kNotMultiString, "policy: value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
+     PolicyFaultKind::kNotMultiString, "policy: value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
     {"value growing at every read",
      [](FakePolicyRegistry& r) {
          r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
@@ -193,7 +189,7 @@ const FaultCase kFaults[] = {
              h.valueBytes.insert(0, "https://a.example");
          };
      },
-     PolicyFault::kUnreadable, "policy: unreadable (error 234): no page may ask"},
+     PolicyFaultKind::kUnreadable, "policy: unreadable (error 234): no page may ask"},
 };
 
 TEST_F(LoadOriginPolicyTest, APolicyThatCannotBeUsedAllowsNothing) {
@@ -203,11 +199,14 @@ TEST_F(LoadOriginPolicyTest, APolicyThatCannotBeUsedAllowsNothing) {
         registry.user.Put(kRegMultiSz, MultiString({"https://a.example"}));
         row.arrange(registry);
         EXPECT_EQ(Load(), PolicyLoad::kInForce);
-        EXPECT_EQ(policy.hive, PolicyHive::kMachine);
-        EXPECT_EQ(policy.fault, row.fault);
+        EXPECT_EQ(policy.Source(), PolicySource::kMachine);
+        EXPECT_EQ(policy.Fault().kind, row.fault);
         EXPECT_FALSE(Allowed(policy, "https://a.example"));
         EXPECT_EQ(Describe(policy).back(), row.description);
-        EXPECT_EQ(registry.openHandles, 0);
+        // Checked here, since the next row starts a new registry: a key that could not be
+        // opened has no handle to close.
+        EXPECT_EQ(registry.openHandles, 0) << "a policy key was left open";
+        EXPECT_EQ(registry.badCloses, 0) << "a key that was never opened was closed";
         for (const std::string& call : registry.calls) EXPECT_EQ(call.find("HKCU"), std::string::npos);
     }
 }
@@ -217,7 +216,7 @@ TEST_F(LoadOriginPolicyTest, AValueOfExactlyTheLimitIsRead) {
     bytes.resize(kMaxOriginPolicyBytes, '\0');
     registry.machine.Put(kRegMultiSz, bytes);
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
-    EXPECT_EQ(policy.fault, PolicyFault::kNone);
+    EXPECT_EQ(policy.Fault().kind, PolicyFaultKind::kNone);
     EXPECT_TRUE(Allowed(policy, "https://a.example"));
 }
 
@@ -243,13 +242,19 @@ TEST_F(LoadOriginPolicyTest, AValueThatShrinksBetweenTheQueriesIsReadAsItIsNow) 
 #if VLM_FAILING_MALLOC
 TEST_F(LoadOriginPolicyTest, OutOfMemoryIsItsOwnResultAndRefusesEveryOrigin) {
     registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-    {
-        testing::FailingMalloc failing;  // every allocation fails
-        EXPECT_EQ(Load(), PolicyLoad::kOutOfMemory);
-        EXPECT_TRUE(failing.Failed());
+    // The value's text is the first allocation, its parsed entries the second; the text
+    // is freed when the entries cannot be had (LeakSanitizer sees it otherwise).
+    for (int succeeding : {0, 1}) {
+        SCOPED_TRACE(succeeding);
+        {
+            testing::FailingMalloc failing(succeeding);
+            EXPECT_EQ(Load(), PolicyLoad::kOutOfMemory);
+            EXPECT_TRUE(failing.Failed());
+        }
+        EXPECT_EQ(policy.Source(), PolicySource::kMachine);
+        EXPECT_FALSE(Allowed(policy, "https://a.example"));
+        EXPECT_EQ(Describe(policy).back(), "policy: out of memory: no page may ask");
     }
-    EXPECT_FALSE(Allowed(policy, "https://a.example"));
-    EXPECT_EQ(Describe(policy).back(), "policy: out of memory: no page may ask");
 }
 #endif
 
@@ -258,8 +263,25 @@ TEST_F(LoadOriginPolicyTest, ALoadReplacesWhatThePolicyHeld) {
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     registry.machine = testing::FakePolicyHive();
     EXPECT_EQ(Load(), PolicyLoad::kNoPolicy);
-    EXPECT_EQ(policy.entries, nullptr);
+    EXPECT_FALSE(policy.InForce());
+    ForEachPolicyEntry(policy, [](const PolicyEntry& entry) { ADD_FAILURE() << entry.text; });
     EXPECT_TRUE(Allowed(policy, "https://b.example"));
+}
+
+TEST_F(LoadOriginPolicyTest, AMovedPolicyTakesItsEntriesAndLeavesNoPolicyBehind) {
+    registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
+    ASSERT_EQ(Load(), PolicyLoad::kInForce);
+    OriginPolicy moved(std::move(policy));
+    EXPECT_FALSE(policy.InForce());
+    EXPECT_TRUE(Allowed(policy, "https://b.example"));
+    EXPECT_EQ(moved.Source(), PolicySource::kMachine);
+    EXPECT_TRUE(Allowed(moved, "https://a.example"));
+    EXPECT_FALSE(Allowed(moved, "https://b.example"));
+    // Assigned over a policy holding entries of its own: those are freed, not leaked.
+    ASSERT_EQ(Load(), PolicyLoad::kInForce);
+    moved = std::move(policy);
+    EXPECT_TRUE(Allowed(moved, "https://a.example"));
+    EXPECT_FALSE(policy.InForce());
 }
 
 }  // namespace

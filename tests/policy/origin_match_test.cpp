@@ -84,9 +84,11 @@ TEST(OriginMatch, EachEntryAllowsExactlyItsOrigins) {
 struct ProblemCase {
     const char* text;
     OriginProblem problem;
+    // A valid entry that is no page's origin: ParseOrigin alone reports `problem`.
+    bool entryOnly = false;
 };
 
-// Texts that are neither entries nor origins, and why.
+// Texts that are neither entries nor origins (or only entries), and why.
 const ProblemCase kRejected[] = {
     {"", OriginProblem::kEmpty},
     {"null", OriginProblem::kBadScheme},
@@ -150,20 +152,25 @@ const ProblemCase kRejected[] = {
     {"https://*.[::1]", OriginProblem::kBadHost},
     {"https://*.example.com.", OriginProblem::kBadHost},
     {"*://example.com", OriginProblem::kBadScheme},
+    // A page's origin is never a wildcard, which only an entry may be.
+    {"https://*.example.com", OriginProblem::kBadWildcard, true},
+    {"https://*.example.com:8443", OriginProblem::kBadWildcard, true},
+    {"https://*.com", OriginProblem::kBadWildcard, true},
 };
 
 TEST(OriginParse, RejectsWhatIsNotPlainlyOneOrigin) {
     for (const ProblemCase& row : kRejected) {
         SCOPED_TRACE(row.text);
+        const size_t length = std::strlen(row.text);
         Origin parsed{};
-        EXPECT_EQ(ParseOriginEntry(row.text, std::strlen(row.text), parsed), row.problem);
-        EXPECT_NE(ParseOrigin(row.text, std::strlen(row.text), parsed), OriginProblem::kNone);
+        if (row.entryOnly) {
+            EXPECT_EQ(ParseOriginEntry(row.text, length, parsed), OriginProblem::kNone);
+            EXPECT_EQ(ParseOrigin(row.text, length, parsed), row.problem);
+        } else {
+            EXPECT_EQ(ParseOriginEntry(row.text, length, parsed), row.problem);
+            EXPECT_NE(ParseOrigin(row.text, length, parsed), OriginProblem::kNone);
+        }
     }
-}
-
-TEST(OriginParse, APageOriginIsNeverAWildcard) {
-    Origin parsed{};
-    EXPECT_EQ(ParseOrigin("https://*.example.com", 21, parsed), OriginProblem::kBadWildcard);
 }
 
 TEST(OriginParse, ReadsOnlyTheLengthGivenAndStopsAtNoZeroByte) {
@@ -191,6 +198,21 @@ TEST(OriginParse, KeepsHostsAtTheirLimitsAndRefusesLonger) {
     EXPECT_EQ(ParseOrigin(text.data(), text.size(), parsed), OriginProblem::kTooLong);
     text = std::string(33, 'h') + "://example.com:1";
     EXPECT_EQ(ParseOrigin(text.data(), text.size(), parsed), OriginProblem::kBadScheme);
+}
+
+TEST(OriginParse, TakesTheLongestEntryThereCanBeAndRefusesOneByteMoreUnread) {
+    // A scheme of the longest length, a wildcard over the longest name, a five-digit port.
+    const std::string label(63, 'a');
+    const std::string host = label + "." + label + "." + label + "." + std::string(61, 'b');
+    const std::string scheme(kMaxSchemeLength, 's');
+    std::string text = scheme + "://*." + host + ":65535";
+    ASSERT_EQ(text.size(), kMaxOriginLength);
+    Origin parsed{};
+    EXPECT_EQ(ParseOriginEntry(text.data(), text.size(), parsed), OriginProblem::kNone);
+    // One byte more, a port of six digits: refused for its length before the port is read.
+    text = scheme + "://*." + host + ":065535";
+    EXPECT_EQ(ParseOriginEntry(text.data(), text.size(), parsed), OriginProblem::kTooLong);
+    EXPECT_EQ(ParseOrigin(text.data(), text.size(), parsed), OriginProblem::kTooLong);
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ private:
 void PrintOriginPolicy() {
     vlm::OriginPolicy policy;
     vlm::LoadOriginPolicy(policy);
-    vlm::DescribeOriginPolicy(
-        policy, [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
+    vlm::DescribeOriginPolicy(policy, [](const char* line) { std::printf("%s\n", line); });
 }
 
 }  // namespace

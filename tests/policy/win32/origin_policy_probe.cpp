@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
     std::printf("load: %s\n", load == vlm::PolicyLoad::kNoPolicy   ? "none"
                               : load == vlm::PolicyLoad::kInForce ? "in force"
                                                                   : "out of memory");
-    vlm::DescribeOriginPolicy(
-        policy, [](void*, const char* line) { std::printf("%s\n", line); }, nullptr);
+    vlm::DescribeOriginPolicy(policy, [](const char* line) { std::printf("%s\n", line); });
     for (int k = 1; k < argc; ++k) {
         const bool allowed = vlm::IsOriginAllowed(policy, argv[k], std::strlen(argv[k]));
         std::printf("%s: %s\n", argv[k], allowed ? "allowed" : "refused");

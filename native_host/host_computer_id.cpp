@@ -1,5 +1,5 @@
 // The host's one call into the identifier store, over the real registry and machine.
-#include "native_host/computer_id_source.h"
+#include "native_host/host_computer_id.h"
 
 #include <new>
 
