@@ -9,11 +9,11 @@
 //   Block or a prompt closed this session refuses, no decision opens the prompt.
 // Answers have the host's shape: {cid} or {error, code}.
 
-const NOT_ALLOWED_BY_USER = {
-  code: 'not-allowed-by-user',
-  error: 'The user did not allow this site to read the computer identifier'
-};
-const TOO_MANY_REQUESTS = { code: 'too-many-requests', error: 'Too many requests from this page' };
+import './page_errors.js';
+
+const ERRORS = globalThis.vlMarkerPageErrors;
+const NOT_ALLOWED_BY_USER = { error: ERRORS.NotAllowedByUser.text, code: ERRORS.NotAllowedByUser.code };
+const TOO_MANY_REQUESTS = { error: ERRORS.TooManyRequests.text, code: ERRORS.TooManyRequests.code };
 
 // askHost(request) -> Promise of the host's answer; store: consent_store.js;
 // prompts.ask(origin, topOrigin) -> Promise of "allow", "block", "dismissed" (each kept),

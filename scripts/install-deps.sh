@@ -12,8 +12,8 @@ packages="
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
   chromium zip unzip osslsigncode openssl
-  nlohmann-json3-dev python3 firefox-esr python3-websockets nodejs
-  wixl msitools faketime
+  nlohmann-json3-dev python3 firefox-esr python3-websockets
+  wixl msitools faketime nodejs
   gcc-multilib g++-multilib libssl-dev:i386 libbenchmark-dev:i386 valgrind
 "
 
@@ -34,6 +34,9 @@ missing=""
 for package in $packages; do
   is_installed "$package" || missing="$missing $package"
 done
+# The tests install Mozilla's addons-linter with npm; some builds of nodejs carry npm
+# themselves, Debian's comes apart.
+command -v npm >/dev/null || is_installed npm || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 
 needs_i386=""

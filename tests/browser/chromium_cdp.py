@@ -12,7 +12,9 @@ from browser_harness import Browser, NumberedRequests, sandbox_flags
 
 
 class Chromium(NumberedRequests):
-    def __init__(self, binary, profile, extension, log_path):
+    def __init__(self, binary, profile, extension, log_path, extension_updates=False):
+        """`extension`: an unpacked extension to load, or None (for one a policy
+        installs, which needs `extension_updates`: background networking on)."""
         super().__init__()
         self.profile = profile
         # A profile used before holds the last run's port until this run writes its own.
@@ -22,10 +24,12 @@ class Chromium(NumberedRequests):
             pass
         argv = [binary, "--headless=new", *sandbox_flags(), "--disable-gpu",
                 "--no-first-run", "--no-default-browser-check", "--disable-sync",
-                "--disable-background-networking", "--disable-component-update",
+                *([] if extension_updates else ["--disable-background-networking"]),
+                "--disable-component-update",
                 # Newer builds ignore --load-extension unless this feature is off.
                 "--disable-features=DisableLoadExtensionCommandLineSwitch",
-                f"--user-data-dir={profile}", f"--load-extension={extension}",
+                f"--user-data-dir={profile}",
+                *([f"--load-extension={extension}"] if extension else []),
                 "--remote-debugging-port=0", "--enable-logging=stderr", "about:blank"]
         self.browser = Browser(argv, log_path=log_path)
 
@@ -73,6 +77,19 @@ class Chromium(NumberedRequests):
                 "description", result["exceptionDetails"].get("text"))}
         return result["result"].get("value")
 
+    async def quit(self):
+        """Closes the browser as a user does, so that it saves its state, and waits
+        (bounded) for it to exit."""
+        closing = asyncio.get_running_loop().create_task(self.send("Browser.close"))
+        for _ in range(200):
+            if self.browser.process.poll() is not None:
+                break
+            await asyncio.sleep(0.05)
+        closing.cancel()
+        await self.close()
+        # The next start on this profile writes its own.
+        os.remove(os.path.join(self.profile, "DevToolsActivePort"))
+
     async def close(self):
         if self.socket:
             await self.socket.close()
@@ -107,17 +124,12 @@ class Chromium(NumberedRequests):
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
 
-    async def close_gracefully(self):
-        """Closes the browser as a user would, so that it writes its profile to disk."""
-        try:
-            await asyncio.wait_for(self.send("Browser.close"), 5)
-        except (asyncio.TimeoutError, RuntimeError):
-            pass
-        for _ in range(200):
-            if self.browser.process.poll() is not None:
-                break
-            await asyncio.sleep(0.05)
-        await self.close()
+
+def extension_url(host_manifest):
+    """chrome-extension://ID/ of the extension the host manifest allows first: the ID of
+    the key the build packed the extension with."""
+    with open(host_manifest) as f:
+        return json.load(f)["allowed_origins"][0]
 
 
 class ChromiumPrompts:
@@ -126,6 +138,11 @@ class ChromiumPrompts:
     def __init__(self, browser, extension_url):
         self.browser = browser
         self.prompt_url = extension_url + "prompt.html"
+
+    @classmethod
+    def of(cls, browser, host_manifest):
+        """The prompt of the extension that `host_manifest` allows first."""
+        return cls(browser, extension_url(host_manifest))
 
     async def wait_open(self, seconds):
         return await self.browser.wait_for_page(self.prompt_url, seconds)

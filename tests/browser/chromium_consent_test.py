@@ -16,7 +16,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import (PROBE_PAGE, Failures, HostRegistration, Wine, fresh_dir, run_bounded,
                              serve_pages)
-from chromium_cdp import Chromium, ChromiumPrompts
+from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart,
                             check_consent_flow, check_example_page_states, check_withdrawing)
 
@@ -26,7 +26,7 @@ failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
 profile = os.path.join(work, "profile")
-EXTENSION_URL = "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"
+EXTENSION_URL = extension_url(host_manifest)
 
 with open(example, encoding="utf-8") as f:
     pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(), **PAGES}
@@ -55,7 +55,7 @@ async def first_session():
         if screenshot:
             await shoot(browser, prompts)
     finally:
-        await browser.close_gracefully()
+        await browser.quit()
 
 
 async def shoot(browser, prompts):

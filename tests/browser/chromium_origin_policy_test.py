@@ -11,7 +11,7 @@ import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import run_policy_test
-from chromium_cdp import Chromium, ChromiumPrompts
+from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 
 chromium, extension = sys.argv[1:3]
 
@@ -23,7 +23,7 @@ async def start_chromium(work):
     return browser
 
 
-EXTENSION_URL = "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"
+EXTENSION_URL = extension_url(sys.argv[3])
 
 
 async def check_no_user_asked(browser, failures, allowed_origin):

@@ -82,6 +82,21 @@ async def answer_prompt(prompts, handle, button):
         pass  # the window closed as the click answered it
 
 
+async def call_allowing(browser, prompts, page, expression=CALL, seconds=20):
+    """The page's call, allowed in the prompt if one opens for it (a page the user
+    allowed before, or one an administrator's list decides, opens none)."""
+    call = asyncio.ensure_future(browser.evaluate(page, expression))
+    for _ in range(int(seconds / 0.05)):
+        if call.done():
+            break
+        prompt = await prompts.wait_open(0.05) if await prompts.count() else None
+        if prompt is not None:
+            await answer_prompt(prompts, prompt, "allow")
+            break
+        await asyncio.sleep(0.05)
+    return await call
+
+
 async def call_within(browser, page, prompts, seconds=5):
     """The page's call, expected to settle without asking: its answer, or "asked" (the
     prompt that opened is closed) or "pending" when it did not settle in time."""

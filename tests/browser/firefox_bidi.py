@@ -43,6 +43,7 @@ def free_port():
 
 class Firefox(NumberedRequests):
     def __init__(self, binary, home, log_path, preferences=None):
+        """`preferences`: more of the profile's settings, beside PREFERENCES."""
         super().__init__()
         self.profile = os.path.join(home, "profile")
         os.makedirs(self.profile, exist_ok=True)
@@ -114,7 +115,7 @@ class Firefox(NumberedRequests):
     async def close_context(self, context):
         await self.send("browsingContext.close", {"context": context})
 
-    async def close_gracefully(self):
+    async def quit(self):
         """Closes the browser as a user would, so that it writes its profile to disk."""
         try:
             await asyncio.wait_for(self.send("browser.close"), 5)

@@ -53,7 +53,7 @@ async def first_session():
         await check_example_page_states(browser, prompts, failures,
                                         f"http://127.0.0.1:{third_port}/getcid.html")
     finally:
-        await browser.close_gracefully()
+        await browser.quit()
 
 
 async def open_options(browser, prompts):
