@@ -4,10 +4,10 @@
 # vl_marker_host.exe (signed when signing settings are given, see sign.sh), from the
 # packed extension EXTENSION_PACKAGE (pack.py) the host's two browser manifests, the
 # extension unpacked and as store zip, .xpi, .crx and update manifest (or its
-# template), the example page, a sample origin policy (policy-example.reg), the install
-# scripts and user README with Windows line ends, and SHA256SUMS. Every file gets the
-# release's time (pack.py epoch) and fixed permissions, so the folder is the same bytes
-# on every build.
+# template), the example page with the client library's classic-script build beside
+# it, a sample origin policy (policy-example.reg), the install scripts and user README
+# with Windows line ends, and SHA256SUMS. Every file gets the release's time (pack.py
+# epoch) and fixed permissions, so the folder is the same bytes on every build.
 set -eu
 [ $# -eq 6 ] ||
   { echo "usage: $0 EXTENSION_PACKAGE PLUGIN_DLL NPHOST_EXE HOST_EXE VERSION DIR" >&2; exit 2; }
@@ -40,6 +40,8 @@ case $status in
 esac
 
 cp "$root/examples/getcid.html" "$dir/getcid.html"
+# The page asks through the client library's classic-script build, kept beside it.
+node "$root/web/build-classic.mjs" "$root/web/vl-marker.js" "$dir/vl-marker.classic.js"
 # A sample of the administrator's origin policy; it is REGEDIT4 with CRLF line ends
 # already, the form Windows' regedit reads.
 cp "$here/policy-example.reg" "$dir/policy-example.reg"

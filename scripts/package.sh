@@ -3,7 +3,8 @@
 # (build/package/win32, build/package/win64): in build/package the zips
 # vl_marker-<version>-win32.zip and -win64.zip (and the unpacked folders beside them)
 # and the Windows Installer packages vl_marker-<version>-win32-peruser.msi,
-# -win32-permachine.msi and -win64-permachine.msi. Reproducible: the same sources give
+# -win32-permachine.msi and -win64-permachine.msi, and the client library's npm package
+# quorixgc-vl-marker-<version>.tgz. Reproducible: the same sources give
 # the same bytes. The files' time is SOURCE_DATE_EPOCH, by default the time of the
 # last commit (packaging/pack.py epoch). Signing is optional and takes its certificate and key from settings
 # only: see packaging/sign.sh (VLM_SIGN_CERT and VLM_SIGN_KEY, or VLM_SIGN_PKCS12, or
@@ -19,4 +20,4 @@ for preset in release-win32 release-win64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
-ls "$out"/vl_marker-*.zip "$out"/vl_marker-*.msi
+ls "$out"/vl_marker-*.zip "$out"/vl_marker-*.msi "$out"/quorixgc-vl-marker-*.tgz

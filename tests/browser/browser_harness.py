@@ -60,8 +60,12 @@ def fresh_dir(path):
     return path
 
 
+CONTENT_TYPES = {".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8"}
+
+
 def serve_pages(pages):
-    """Serves {path: html} on 127.0.0.1 at a free port; returns the port."""
+    """Serves {path: text} on 127.0.0.1 at a free port, as HTML or, for a path ending
+    in .js, as script; returns the port."""
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
@@ -70,8 +74,10 @@ def serve_pages(pages):
                 self.send_error(404)
                 return
             data = body.encode()
+            content_type = CONTENT_TYPES.get(os.path.splitext(self.path.split("?")[0])[1],
+                                             "text/html; charset=utf-8")
             self.send_response(200)
-            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(data)))
             self.end_headers()
             self.wfile.write(data)

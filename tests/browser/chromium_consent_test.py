@@ -1,6 +1,6 @@
 """chromium_consent_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
-EXAMPLE_PAGE [SCREENSHOT]: the user's consent in headless Chromium, with the native host under Wine
-and no origin policy. A page's first call opens the extension's prompt (a popup window,
+EXAMPLE_PAGE CLASSIC_JS [SCREENSHOT]: the user's consent in headless Chromium, with the
+native host under Wine and no origin policy. A page's first call opens the extension's prompt (a popup window,
 found as a DevTools target of its own) and stays pending; Allow answers it and the
 calls that waited on the same prompt; Block and closing the prompt reject with
 not-allowed-by-user, and the host hears nothing about those pages; a frame is keyed by
@@ -20,16 +20,17 @@ from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart,
                             check_consent_flow, check_example_page_states, check_withdrawing)
 
-chromium, extension, host_manifest, wine_run, prefix, host_exe, work, example = sys.argv[1:9]
-screenshot = sys.argv[9] if len(sys.argv) > 9 else None
+chromium, extension, host_manifest, wine_run, prefix, host_exe, work, example, classic = sys.argv[1:10]
+screenshot = sys.argv[10] if len(sys.argv) > 10 else None
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
 profile = os.path.join(work, "profile")
 EXTENSION_URL = extension_url(host_manifest)
 
-with open(example, encoding="utf-8") as f:
-    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(), **PAGES}
+with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
+    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
+             "/vl-marker.classic.js": library.read(), **PAGES}
 first_port, second_port, third_port = (serve_pages(pages) for _ in range(3))
 urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
         "blocked": f"http://localhost:{first_port}/probe.html",

@@ -1,5 +1,5 @@
 """chromium_getcid_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE
-NPHOST DLL WORK EXAMPLE_PAGE: the extension in headless Chromium with the native host under Wine.
+NPHOST DLL WORK EXAMPLE_PAGE CLASSIC_JS: the extension in headless Chromium with the native host under Wine.
 A page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
 the stored value (reg query) and to the plug-in's answer through nphost; later calls
 reuse the host process; a planted value is what the page gets; the host hears the
@@ -18,12 +18,13 @@ from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistrat
                              run_bounded, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
 
-chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example = sys.argv[1:11]
+chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example, classic = sys.argv[1:12]
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
-with open(example, encoding="utf-8") as f:
-    port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read()})
+with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
+    port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
+                        "/vl-marker.classic.js": library.read()})
 page_url = f"http://127.0.0.1:{port}/probe.html"
 page_origin = f"http://127.0.0.1:{port}"
 

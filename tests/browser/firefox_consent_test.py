@@ -1,7 +1,6 @@
 """firefox_consent_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
-EXAMPLE_PAGE: the
-user's consent in headless Firefox ESR, the extension a temporary add-on, with the
-native host under Wine and no origin policy: the checks of chromium_consent_test.py.
+EXAMPLE_PAGE CLASSIC_JS: the user's consent in headless Firefox ESR, the extension a
+temporary add-on, with the native host under Wine and no origin policy: the checks of chromium_consent_test.py.
 WebDriver BiDi lists the prompt's popup as a top-level browsing context, evaluates
 script in it and closes it. A temporary add-on is removed when Firefox closes: for the
 restart the profile keeps its storage and UUID on uninstall, as a signed add-on keeps
@@ -18,7 +17,7 @@ from consent_checks import (CALL, PAGES, check_after_restart, check_consent_flow
                             check_example_page_states, check_withdrawing)
 from firefox_bidi import Firefox, FirefoxPrompts
 
-firefox, extension, host_manifest, wine_run, prefix, host_exe, work, example = sys.argv[1:9]
+firefox, extension, host_manifest, wine_run, prefix, host_exe, work, example, classic = sys.argv[1:10]
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
@@ -26,8 +25,9 @@ home = os.path.join(work, "home")
 KEEP_ACROSS_REINSTALL = {"extensions.webextensions.keepStorageOnUninstall": True,
                          "extensions.webextensions.keepUuidOnUninstall": True}
 
-with open(example, encoding="utf-8") as f:
-    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(), **PAGES}
+with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
+    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
+             "/vl-marker.classic.js": library.read(), **PAGES}
 first_port, second_port, third_port = (serve_pages(pages) for _ in range(3))
 urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
         "blocked": f"http://localhost:{first_port}/probe.html",

@@ -1,14 +1,17 @@
 #!/bin/sh
-# getcid_page_test.sh PAGE WORKDIR: loads the example page in headless Chromium, as it
-# is (Chromium has no NPAPI, so the plug-in is absent, and no extension is loaded) and
-# with a stand-in plug-in or extension put in front of it for the other outcomes, and
-# checks what the page shows, which path it says answered, and that the console stays
-# silent (no message at all, errors included). The real extension answering this page
-# is checked by the browser tests of the win32 preset.
+# getcid_page_test.sh PAGE CLASSIC_JS WORKDIR: loads the example page, with the client
+# library's classic-script build beside it, in headless Chromium, as it is (Chromium
+# has no NPAPI, so the plug-in is absent, and no extension is loaded) and with a
+# stand-in plug-in or extension put in front of it for the other outcomes (waiting for
+# the user's decision among them), and checks what the page shows, which path it says
+# answered, and that the console stays silent (no message at all, errors included).
+# Chromium runs the page's timers on virtual time. The real extension answering this
+# page is checked by the browser tests of the win32 preset.
 # Chromium is taken from $VLM_CHROMIUM or from PATH.
 set -eu
 page=$1
-work=$2
+classic=$2
+work=$3
 chromium=${VLM_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
   echo "chromium not found: install Debian's chromium (scripts/install-deps.sh) or set VLM_CHROMIUM"
@@ -16,18 +19,21 @@ if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
 fi
 rm -rf "$work"
 mkdir -p "$work"
+cp "$classic" "$work/vl-marker.classic.js"
 
 # Chromium refuses to start as root unless its sandbox is off; users never run it so.
 sandbox_flag=""
 [ "$(id -u)" = 0 ] && sandbox_flag=--no-sandbox
 
-# load NAME HTML: renders HTML in a fresh profile; leaves NAME.dom and NAME.log.
+# load NAME HTML [MS]: renders HTML in a fresh profile, its timers run for MS of virtual
+# time (default 2000); leaves NAME.dom and NAME.log.
 load() {
   printf '%s' "$2" > "$work/$1.html"
   # shellcheck disable=SC2086
   "$chromium" --headless $sandbox_flag --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
     --user-data-dir="$work/$1.profile" --enable-logging=stderr --v=0 \
+    --virtual-time-budget="${3:-2000}" \
     --dump-dom "file://$work/$1.html" > "$work/$1.dom" 2> "$work/$1.log"
 }
 
@@ -90,19 +96,36 @@ grep -q '<p id="identifier">9f8e7d6c</p>' "$work/extension.dom" || {
 answered_by extension extension
 
 load both "$(with_plugin "$extension $registered HTMLEmbedElement.prototype.getCID=function(){return '1a2b3c4d';};")"
-check both 'present: plug-in installed'
-answered_by both plug-in
+check both 'present: extension installed'
+answered_by both extension
 
 load extension_rejects "$(with_plugin "window.vlMarker={getCID:function(){return Promise.reject(new Error('vl_marker host unavailable: Specified native messaging host not found.'));}};")"
-check extension_rejects 'failed: extension error'
-grep -q 'Specified native messaging host not found' "$work/extension_rejects.dom" || {
+check extension_rejects 'failed: companion unavailable'
+grep -q 'Details: vl_marker host unavailable: Specified native messaging host not found' "$work/extension_rejects.dom" || {
   echo "FAIL extension_rejects: the rejection's text is not shown"; failures=$((failures + 1)); }
+
+load refused "$(with_plugin "window.vlMarker={getCID:function(){var e=new Error('The user did not allow this site to read the computer identifier');e.code='not-allowed-by-user';return Promise.reject(e);}};")"
+check refused 'refused: not allowed'
+
+# An extension that is asking the user: the page waits, past any timeout, however it
+# learns of the prompt (told, or not).
+load waiting "$(with_plugin "window.vlMarker={getCID:function(){return new Promise(function(){});}};")" 60000
+check waiting 'waiting: waiting for your answer'
+load waiting_told "$(with_plugin "window.vlMarker={getCID:function(o){o.onWaitingForUser();return new Promise(function(){});}};")" 60000
+check waiting_told 'waiting: waiting for your answer'
+
+load too_old "$(with_plugin "window.vlMarker={getCID:function(){var e=new Error('The vl_marker companion on this computer is too old: update vl_marker');e.code='host-too-old';return Promise.reject(e);}};")"
+check too_old 'failed: companion too old'
 
 load extension_empty "$(with_plugin "window.vlMarker={getCID:function(){return Promise.resolve('');}};")"
 check extension_empty 'failed: no identifier'
 
 load not_running "$(with_plugin "$registered")"
 check not_running 'failed: plug-in installed but not running'
+
+load not_allowed "$(with_plugin "$registered HTMLEmbedElement.prototype.getCID=function(){throw new Error('Origin not allowed');};")"
+check not_allowed 'failed: site not allowed'
+answered_by not_allowed plug-in
 
 load raises "$(with_plugin "$registered HTMLEmbedElement.prototype.getCID=function(){throw new Error('Unknown method');};")"
 check raises 'failed: plug-in error'

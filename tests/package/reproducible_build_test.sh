@@ -1,10 +1,11 @@
 #!/bin/sh
 # reproducible_build_test.sh SOURCE_DIR TESTED_DLL VERSION WORKDIR: copies the sources into two
 # checkouts at different paths, runs scripts/package.sh in each (two clean builds in
-# different directories), and checks that the zips and the Windows Installer packages
-# and the packed extension are byte for byte the same, and that the 32-bit plug-in in
-# the zip and in the packages is the very DLL this build tree tested; then builds once
-# more with a throwaway release key and checks that the release names its ID alone.
+# different directories), and checks that the zips, the Windows Installer packages, the
+# packed extension and the client library's npm package are byte for byte the same, and
+# that the 32-bit plug-in in the zip and in the packages is the very DLL this build tree
+# tested; then builds once more with a throwaway release key and checks that the
+# release names its ID alone.
 set -eu
 root=$1 tested_dll=$2 version=$3 work=$4
 rm -rf "$work"
@@ -23,7 +24,8 @@ done
 set -- $checkouts
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi vl_marker-*.crx vl_marker-*.xpi updates.xml*)
+release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi vl_marker-*.crx vl_marker-*.xpi updates.xml* quorixgc-vl-marker-*.tgz)
+printf '%s\n' "$release_files" | grep -q '^quorixgc-vl-marker-.*\.tgz$' || fail "no npm package was built"
 for kind in win32.zip win64.zip win32-peruser.msi win32-permachine.msi win64-permachine.msi \
     extension-$version.zip extension-$version.crx extension-$version.xpi; do
   printf '%s\n' "$release_files" | grep -q -- "-$kind\$" || fail "no vl_marker-*-$kind was built"
