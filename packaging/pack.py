@@ -17,7 +17,8 @@
   pack.py fill --product JSON [--identity JSON] [--version V] TEMPLATE OUT
       writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, each
       browser's registration keys, the WiX host registrations), identity.json (the
-      Chromium ID) and the version; a name it does not know is an error
+      Chromium ID) and the version, and @VLM_CONTENTS@ by the list of its headings; a
+      name it does not know is an error
   pack.py value --product JSON NAME
       prints what @NAME@ stands for (VLM_HOST_NAME, VLM_BROWSER_KEYS...)
 
