@@ -17,7 +17,8 @@
   pack.py fill --product JSON [--identity JSON] [--version V] TEMPLATE OUT
       writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, each
       browser's registration keys, the WiX host registrations), identity.json (the
-      Chromium ID) and the version; a name it does not know is an error
+      Chromium ID) and the version, and @VLM_CONTENTS@ by the list of its headings; a
+      name it does not know is an error
   pack.py value --product JSON NAME
       prints what @NAME@ stands for (VLM_HOST_NAME, VLM_BROWSER_KEYS...)
 
@@ -105,8 +106,8 @@ def files_under(root):
 
 
 def extension_files(source):
-    """What the extension is made of: every file of its folder but the documents."""
-    return [name for name in files_under(source) if not name.endswith(".md")]
+    """What the extension is made of: every file of its folder."""
+    return files_under(source)
 
 
 def with_key(manifest, key_b64, update_url):
@@ -290,7 +291,17 @@ def placeholders(product, identity=None, version=None):
 KEPT_NAMES = {"VLM_EXTENSION_URL"}
 
 
+def contents(text):
+    """A document's table of contents: each line underlined with "-"s, in order."""
+    lines = text.split("\n")
+    headings = [line for line, under in zip(lines, lines[1:])
+                if line.strip() and len(under) >= 3 and not under.strip("-")
+                and line != "Contents"]
+    return "\n".join(f"  {heading}" for heading in headings)
+
+
 def fill(text, values):
+    text = text.replace("@VLM_CONTENTS@", contents(text))
     for name, value in values.items():
         text = text.replace(f"@{name}@", value)
     unknown = set(re.findall(r"@(VLM_[A-Z0-9_]+)@", text)) - KEPT_NAMES

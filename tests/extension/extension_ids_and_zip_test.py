@@ -1,8 +1,8 @@
 """extension_ids_and_zip_test.py SOURCE PACKAGE PACK_PY PRODUCT KEY VERSION WORK: the
 extension as the build packed it (PACKAGE) with the key KEY. The ID that openssl's
 public key of KEY gives (SHA-256, first 32 hex digits as a-p) is the manifest's, the
-.crx's and the one origin the Chromium host manifest allows; the names come from
-PRODUCT; the store zip and .xpi hold exactly the source files; the minimum browser
+.crx's, the one origin the Chromium host manifest allows and the one the filled
+README.txt names, beside PRODUCT's registrations; the names come from PRODUCT; the store zip and .xpi hold exactly the source files; the minimum browser
 versions are those the manifest's features need; packing copies elsewhere gives the
 same bytes; store IDs and the update URL reach the files that name them; a throwaway
 key's ID is the only one its files name; bad settings are refused with a clear text."""
@@ -101,20 +101,42 @@ for script in ("background.js", "page_api.js", "page_bridge.js"):
     check(f"{script} names the host and channel of product.json", names <= {host_name},
           str(names))
 
-# The documents that are not generated name what product.json and the development key say.
+# README.md is not generated: it names what the development key says. README.txt, the
+# users' and administrators' document, is filled in as the release stages it.
 root = os.path.dirname(os.path.abspath(source))
 development_id = id_of_der(public_der(os.path.join(root, product["development_key"])))
-for document in ("extension/INSTALL.md", "README.md"):
-    with open(os.path.join(root, document), encoding="utf-8") as f:
-        text = f.read()
-    check(f"{document} names the development key's ID and no other",
-          set(re.findall(r"(?<![a-z])[a-p]{32}(?![a-z])", text)) == {development_id},
-          str(set(re.findall(r"(?<![a-z])[a-p]{32}(?![a-z])", text))))
-    if document == "extension/INSTALL.md":
-        missing = [b["key"] for b in product["browsers"] if
-                   f'HKCU\\Software\\{b["key"]}\\NativeMessagingHosts\\{host_name}' not in text]
-        check(f"{document} names each browser's registration of product.json", not missing,
-              f"missing: {missing}")
+
+
+def ids_in(text):
+    return set(re.findall(r"(?<![a-z])[a-p]{32}(?![a-z])", text))
+
+
+with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+    readme = f.read()
+check("README.md names the development key's ID and no other",
+      ids_in(readme) == {development_id}, str(ids_in(readme)))
+template = os.path.join(root, "packaging", "README.txt")
+with open(template, encoding="utf-8") as f:
+    check("packaging/README.txt names no ID itself: the fill writes the one in use",
+          not ids_in(f.read()))
+os.makedirs(work, exist_ok=True)
+filled = os.path.join(work, "README.txt")
+result = subprocess.run([sys.executable, pack, "fill", "--product", product_file, "--identity",
+                         os.path.join(package, "identity.json"), "--version", version,
+                         template, filled], capture_output=True, text=True)
+check("README.txt fills in", result.returncode == 0, result.stderr)
+with open(filled, encoding="utf-8") as f:
+    text = f.read()
+check("the filled README.txt names the ID of the key in use and no other",
+      ids_in(text) == {expected_id}, str(ids_in(text)))
+for where, form in (("per user", "HKEY_CURRENT_USER\\Software\\{}\\NativeMessagingHosts\\{}"),
+                    ("in the packages' table", "  {}\\NativeMessagingHosts\\{} ")):
+    missing = [b["key"] for b in product["browsers"] if form.format(b["key"], host_name) not in text]
+    check(f"README.txt names each browser's registration of product.json {where}", not missing,
+          f"missing: {missing}")
+for policies in (f'{b["policies"]}\\ExtensionInstallForcelist' for b in product["browsers"]
+                 if b["host_manifest"] == "chromium"):
+    check(f"README.txt names the force-install policy {policies}", policies in text)
 
 # The earliest browsers that read each feature the manifest uses as it is written.
 FEATURES = [
@@ -138,7 +160,7 @@ check(f"gecko strict_min_version is {gecko_min}.0, what the manifest's features 
       f"{gecko_min}.0", str(source_manifest["browser_specific_settings"]))
 
 files = sorted(os.path.relpath(os.path.join(d, n), source).replace(os.sep, "/")
-               for d, _, ns in os.walk(source) for n in ns if not n.endswith(".md"))
+               for d, _, ns in os.walk(source) for n in ns)
 for packed_name in (f"vl_marker-extension-{version}.zip", f"vl_marker-extension-{version}.xpi"):
     with zipfile.ZipFile(os.path.join(package, packed_name)) as packed:
         names = sorted(packed.namelist())
