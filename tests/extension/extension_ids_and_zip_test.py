@@ -104,7 +104,7 @@ for script in ("background.js", "page_api.js", "page_bridge.js"):
 # The documents that are not generated name what product.json and the development key say.
 root = os.path.dirname(os.path.abspath(source))
 development_id = id_of_der(public_der(os.path.join(root, product["development_key"])))
-for document in ("extension/INSTALL.md", "README.md"):
+for document in ("extension/INSTALL.md", "docs/release.md"):
     with open(os.path.join(root, document), encoding="utf-8") as f:
         text = f.read()
     check(f"{document} names the development key's ID and no other",
