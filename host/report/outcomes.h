@@ -6,7 +6,7 @@
 
 namespace nphost {
 
-// nphost's exit statuses, as listed by --help and the README.
+// nphost's exit statuses, as listed by --help and docs/nphost.md.
 enum ExitStatus : int {
     kExitSuccess = 0,
     kExitMethodFailed = 1,      // the method returned false or raised a script exception

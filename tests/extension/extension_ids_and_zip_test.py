@@ -101,7 +101,7 @@ for script in ("background.js", "page_api.js", "page_bridge.js"):
     check(f"{script} names the host and channel of product.json", names <= {host_name},
           str(names))
 
-# README.md is not generated: it names what the development key says. README.txt, the
+# docs/release.md is not generated: it names what the development key says. README.txt, the
 # users' and administrators' document, is filled in as the release stages it.
 root = os.path.dirname(os.path.abspath(source))
 development_id = id_of_der(public_der(os.path.join(root, product["development_key"])))
@@ -111,9 +111,9 @@ def ids_in(text):
     return set(re.findall(r"(?<![a-z])[a-p]{32}(?![a-z])", text))
 
 
-with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+with open(os.path.join(root, "docs", "release.md"), encoding="utf-8") as f:
     readme = f.read()
-check("README.md names the development key's ID and no other",
+check("docs/release.md names the development key's ID and no other",
       ids_in(readme) == {development_id}, str(ids_in(readme)))
 template = os.path.join(root, "packaging", "README.txt")
 with open(template, encoding="utf-8") as f:
