@@ -1,62 +1,23 @@
-// The extension's background: keeps one connection to the native host
-// com.quorixgc.vl_marker while pages use it, and answers each page's request with the
-// host's answer. Requests on one connection are answered in order, so answers are
-// matched to requests first in, first out.
-'use strict';
+// The extension's background: answers each page's request, checked and bounded by
+// page_requests.js, through the one host connection of host_connection.js.
+import { askHost } from './host_connection.js';
+import { pageAnswer, readPageRequest, refusal, senderOrigin, withinPageLimit } from './page_requests.js';
+import './page_errors.js';
 
 const api = globalThis.browser || globalThis.chrome;
-const HOST_NAME = 'com.quorixgc.vl_marker';
+const ERRORS = globalThis.vlMarkerPageErrors;
+// getCID needs the host to echo ids and give codes.
+const GETCID_LEVEL = 2;
 
-let port = null;
-const waiting = [];
-
-function disconnectText(disconnected) {
-  // Firefox reports the cause on the port, Chromium in runtime.lastError.
-  const error = (disconnected && disconnected.error) || api.runtime.lastError;
-  const cause = error && error.message ? error.message : 'Native host has exited.';
-  return 'vl_marker host unavailable: ' + cause;
-}
-
-function connect() {
-  const opened = api.runtime.connectNative(HOST_NAME);
-  opened.onMessage.addListener((answer) => {
-    const settle = waiting.shift();
-    if (settle) settle(answer);
-  });
-  opened.onDisconnect.addListener((disconnected) => {
-    const text = disconnectText(disconnected);
-    if (port === opened) port = null;
-    for (const settle of waiting.splice(0)) settle({ error: text });
-  });
-  return opened;
-}
-
-function askHost(request) {
-  return new Promise((resolve) => {
-    if (!port) port = connect();
-    waiting.push(resolve);
-    try {
-      port.postMessage(request);
-    } catch (error) {
-      // The port closed between the check and the post; onDisconnect settles the request.
-    }
-  });
-}
-
-// The origin of the frame that sent the message, as the browser recorded it.
-function senderOrigin(sender) {
-  if (typeof sender.origin === 'string') return sender.origin;
-  try {
-    return new URL(sender.url).origin;
-  } catch (error) {
-    return 'null';
-  }
+async function answerPage(message, sender) {
+  const request = readPageRequest(message);
+  if (request.refused) return request.refused;
+  return withinPageLimit(sender, async () =>
+    pageAnswer(await askHost({ method: 'getCID', origin: senderOrigin(sender) }, GETCID_LEVEL)));
 }
 
 api.runtime.onMessage.addListener((message, sender, sendResponse) => {
-  if (sender.id !== api.runtime.id || !message || typeof message.method !== 'string') {
-    return false;
-  }
-  askHost({ method: message.method, origin: senderOrigin(sender) }).then(sendResponse);
+  if (sender.id !== api.runtime.id) return false;
+  answerPage(message, sender).then(sendResponse, () => sendResponse(refusal(ERRORS.Internal)));
   return true;
 });

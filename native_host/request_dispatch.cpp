@@ -49,7 +49,7 @@ bool IsRequestId(const json& id) {
         const uint64_t value = id.get<uint64_t>();
         return value >= 1 && value <= kMaxRequestId;
     }
-    // A positive integer parses as unsigned: a signed one is zero or negative.
+    // The parser gives every integer written without a minus sign as unsigned.
     return false;
 }
 

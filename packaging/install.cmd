@@ -5,14 +5,14 @@ rem the native messaging host beside it, registered for Chrome, Edge, Chromium a
 rem   install.cmd [/quiet]     /quiet: no pause at the end (for scripts)
 setlocal EnableExtensions DisableDelayedExpansion
 
-set "PLUGIN_ID=@quorixgc/vl_marker"
+set "PLUGIN_ID=@VLM_PLUGIN_ID@"
 set "PLUGIN_KEY=HKCU\Software\MozillaPlugins\%PLUGIN_ID%"
-set "MIME_TYPE=application/x-quorixgc"
-set "PRODUCT=QuorixGC CID helper"
-set "VENDOR=QuorixGC"
+set "MIME_TYPE=@VLM_MIME_TYPE@"
+set "PRODUCT=@VLM_PRODUCT@"
+set "VENDOR=@VLM_VENDOR@"
 set "VERSION=@VLM_VERSION@"
 set "SOURCE=%~dp0vl_marker.dll"
-set "HOST_NAME=com.quorixgc.vl_marker"
+set "HOST_NAME=@VLM_HOST_NAME@"
 set "HOST_SOURCE=%~dp0vl_marker_host.exe"
 set "QUIET="
 if /i "%~1"=="/quiet" set "QUIET=1"
@@ -20,8 +20,8 @@ if /i "%~1"=="/quiet" set "QUIET=1"
 if not defined APPDATA goto :no_profile
 rem Mozilla-family browsers scan the folder that Path names and take only files
 rem named np*.dll from it, so the plug-in gets a folder of its own and the np prefix.
-set "VENDOR_DIR=%APPDATA%\QuorixGC"
-set "TARGET_DIR=%VENDOR_DIR%\vl_marker"
+set "VENDOR_DIR=%APPDATA%\@VLM_VENDOR@"
+set "TARGET_DIR=%APPDATA%\@VLM_INSTALL_FOLDER@"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 
 if not exist "%SOURCE%" goto :no_source
@@ -45,9 +45,7 @@ reg add "%PLUGIN_KEY%\MimeTypes\%MIME_TYPE%" /v Description /t REG_SZ /d "cid he
 if errorlevel 1 goto :registry_failed
 
 rem The host comes with its two manifests, which name it by a path relative to their
-rem own folder; a release without the host installs the plug-in alone.
-set "HOST_TARGET="
-if not exist "%HOST_SOURCE%" goto :report
+rem own folder.
 set "HOST_TARGET=%TARGET_DIR%\vl_marker_host.exe"
 copy /b /y "%HOST_SOURCE%" "%HOST_TARGET%" >nul 2>&1
 if errorlevel 1 goto :host_copy_failed
@@ -55,22 +53,23 @@ for %%B in (chromium firefox) do (
   copy /b /y "%~dp0%HOST_NAME%.%%B.json" "%TARGET_DIR%\%HOST_NAME%.%%B.json" >nul 2>&1
   if errorlevel 1 goto :host_copy_failed
 )
-for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium") do (
+for %%K in (@VLM_CHROMIUM_BROWSER_KEYS@) do (
   reg add "HKCU\Software\%%~K\NativeMessagingHosts\%HOST_NAME%" /ve /t REG_SZ /d "%TARGET_DIR%\%HOST_NAME%.chromium.json" /f >nul
   if errorlevel 1 goto :host_registry_failed
 )
-reg add "HKCU\Software\Mozilla\NativeMessagingHosts\%HOST_NAME%" /ve /t REG_SZ /d "%TARGET_DIR%\%HOST_NAME%.firefox.json" /f >nul
-if errorlevel 1 goto :host_registry_failed
+for %%K in (@VLM_FIREFOX_BROWSER_KEYS@) do (
+  reg add "HKCU\Software\%%~K\NativeMessagingHosts\%HOST_NAME%" /ve /t REG_SZ /d "%TARGET_DIR%\%HOST_NAME%.firefox.json" /f >nul
+  if errorlevel 1 goto :host_registry_failed
+)
 
-:report
 rem Names and paths come from the user's environment and may hold & ( ) ^: they are
 rem printed through delayed expansion, which cmd does not parse again.
 setlocal EnableDelayedExpansion
 echo vl_marker !VERSION! is installed for !USERNAME!:
 echo   plug-in file  !TARGET!
 echo   registration  !PLUGIN_KEY!
-if defined HOST_TARGET echo   host          !HOST_TARGET!
-if defined HOST_TARGET echo   host name     !HOST_NAME!, for Chrome, Edge, Chromium and Firefox
+echo   host          !HOST_TARGET!
+echo   host name     !HOST_NAME!, for @VLM_BROWSER_NAMES@
 echo Restart your browser, then open getcid.html to check it.
 endlocal
 set "STATUS=0"

@@ -1,19 +1,19 @@
 #!/bin/sh
 # msi.sh FAMILY VERSION DIR MSI: builds the Windows Installer package MSI of one family
 # from the staged release folder DIR (see stage.sh), signed when signing settings are
-# given (sign.sh). The host component is included when DIR holds vl_marker_host.exe.
+# given (sign.sh).
 # Families:
 #   win32-peruser     the 32-bit plug-in in the user's profile, HKCU registrations
 #   win32-permachine  the 32-bit plug-in in Program Files (x86), HKLM (32-bit view)
 #   win64-permachine  the 64-bit plug-in in Program Files, HKLM (64-bit view)
 # Reproducible: the product and component codes are derived from the family's fixed
 # upgrade code, the package code from the package's own content, and the build time
-# is SOURCE_DATE_EPOCH (default 2000-01-01).
+# is the release's time (pack.py epoch).
 set -eu
 [ $# -eq 4 ] || { echo "usage: $0 FAMILY VERSION DIR MSI" >&2; exit 2; }
 family=$1 version=$2 dir=$3 msi=$4
 here=$(cd "$(dirname "$0")" && pwd)
-epoch=${SOURCE_DATE_EPOCH:-946684800}
+epoch=$("$here/pack.py" epoch)
 
 # The upgrade code names a family for good: a package of a higher version replaces
 # any installed package of the same family, and refuses to go back to a lower one.
@@ -42,8 +42,7 @@ for tool in wixl msibuild faketime python3; do
     { echo "msi: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -f "$dir/vl_marker.dll" ] || { echo "msi: $dir/vl_marker.dll not found" >&2; exit 1; }
-with_host=no
-[ -f "$dir/vl_marker_host.exe" ] && with_host=yes
+[ -f "$dir/vl_marker_host.exe" ] || { echo "msi: $dir/vl_marker_host.exe not found" >&2; exit 1; }
 
 # code NAME: a GUID fixed by the family and NAME (name-based, RFC 4122 version 5).
 code() {
@@ -56,7 +55,7 @@ code() {
 # across versions, as the rules for components require.
 set -- -D Version="$product_version" -D FullVersion="$version" -D ProductCode="$(code "product $version")" \
   -D UpgradeCode="$upgrade_code" -D Scope="$scope" -D Win64="$win64" -D BaseFolder="$base" \
-  -D Root="$root" -D WithHost="$with_host" -D Payload=. \
+  -D Root="$root" -D Payload=. \
   -D GuidPlugin="$(code component/Plugin)" -D GuidHost="$(code component/Host)" \
   -D GuidPluginRegistration="$(code component/PluginRegistration)" \
   -D GuidHostRegistration="$(code component/HostRegistration)"
@@ -68,13 +67,18 @@ case "$msi" in /*) ;; *) msi="$PWD/$msi" ;; esac
 frozen=$(TZ=UTC0 date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 unsigned="$msi.unsigned"
 rm -f "$msi" "$unsigned"
+product=$("$here/pack.py" value --product "$here/product.json" VLM_PRODUCT)
+vendor=$("$here/pack.py" value --product "$here/product.json" VLM_VENDOR)
 stamp() {
   TZ=UTC0 faketime -f "$frozen" msibuild "$unsigned" \
-    -s "QuorixGC CID helper" QuorixGC "$(template)" "{$1}"
+    -s "$product" "$vendor" "$(template)" "{$1}"
 }
 template() { if [ "$arch" = x64 ]; then echo 'x64;1033'; else echo 'Intel;1033'; fi; }
+source="$msi.wxs"
+"$here/pack.py" fill --product "$here/product.json" "$here/msi/vl_marker.wxs" "$source"
 # wixl takes only relative file names: it runs in the payload folder.
-(cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$here/msi/vl_marker.wxs")
+(cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$source")
+rm -f "$source"
 stamp 00000000-0000-0000-0000-000000000000
 stamp "$(code "package $(sha256sum < "$unsigned" | cut -c1-64)")"
 mv "$unsigned" "$msi"

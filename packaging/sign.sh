@@ -27,6 +27,8 @@ if [ -n "${VLM_SIGN_SETTINGS:-}" ]; then
     case "$name" in
       VLM_SIGN_CERT|VLM_SIGN_KEY|VLM_SIGN_PKCS12|VLM_SIGN_PASSWORD_FILE) ;;
       VLM_SIGN_TIMESTAMP_URL) ;;
+      # The extension's settings, which the build reads from the same file.
+      VLM_EXTENSION_KEY|VLM_STORE_EXTENSION_IDS|VLM_EXTENSION_URL) continue ;;
       *) fail "unknown setting '$name' in $VLM_SIGN_SETTINGS" ;;
     esac
     case "$name:$value" in

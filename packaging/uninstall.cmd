@@ -6,14 +6,14 @@ rem   uninstall.cmd [/quiet]   /quiet: no pause at the end (for scripts)
 setlocal EnableExtensions DisableDelayedExpansion
 
 set "PLUGINS_KEY=HKCU\Software\MozillaPlugins"
-set "PLUGIN_KEY=%PLUGINS_KEY%\@quorixgc/vl_marker"
-set "HOST_NAME=com.quorixgc.vl_marker"
+set "PLUGIN_KEY=%PLUGINS_KEY%\@VLM_PLUGIN_ID@"
+set "HOST_NAME=@VLM_HOST_NAME@"
 set "QUIET="
 if /i "%~1"=="/quiet" set "QUIET=1"
 
 if not defined APPDATA goto :no_profile
-set "VENDOR_DIR=%APPDATA%\QuorixGC"
-set "TARGET_DIR=%VENDOR_DIR%\vl_marker"
+set "VENDOR_DIR=%APPDATA%\@VLM_VENDOR@"
+set "TARGET_DIR=%APPDATA%\@VLM_INSTALL_FOLDER@"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 
 rem The files go first: while a browser holds one, the registrations stay consistent.
@@ -37,12 +37,12 @@ rem The MozillaPlugins key goes too when no other plug-in or value is left in it
 call :remove_key_if_empty "HKEY_CURRENT_USER\Software\MozillaPlugins"
 
 rem The host's registrations, and the keys above them that install created, when empty.
-for %%K in ("Google\Chrome" "Microsoft\Edge" "Chromium" "Mozilla") do (
+for %%K in (@VLM_BROWSER_KEYS@) do (
   reg delete "HKCU\Software\%%~K\NativeMessagingHosts\%HOST_NAME%" /f >nul 2>&1
   call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K\NativeMessagingHosts"
   call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K"
 )
-call :remove_key_if_empty "HKEY_CURRENT_USER\Software\Google"
+for %%K in (@VLM_BROWSER_PARENT_KEYS@) do call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K"
 
 setlocal EnableDelayedExpansion
 echo vl_marker is removed for !USERNAME!. Restart your browser to unload it.

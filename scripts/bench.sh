@@ -110,6 +110,6 @@ imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z
 awk -f bench/report.awk "$records" | tee "$out/table.md"
 
 log "== companion: page round trips and host start, win32 under Wine"
-/usr/bin/python3 bench/companion/companion_bench.py "$(command -v chromium)" "$PWD/extension" \
-  "$PWD/native_host/manifests/com.quorixgc.vl_marker.chromium.json" "$PWD/cmake/wine-run.sh" \
+/usr/bin/python3 bench/companion/companion_bench.py "$(command -v chromium)" "$PWD/build/win32/extension-package/extension" \
+  "$PWD/build/win32/extension-package/com.quorixgc.vl_marker.chromium.json" "$PWD/cmake/wine-run.sh" \
   "$prefix" "$PWD/build/win32" "$PWD/$out/companion" | tee "$out/companion.md"

@@ -34,8 +34,9 @@ missing=""
 for package in $packages; do
   is_installed "$package" || missing="$missing $package"
 done
-# Some builds of nodejs bring npm with them; Debian's does not.
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
+# The tests install Mozilla's addons-linter and TypeScript with npm; some builds of
+# nodejs carry npm themselves, Debian's comes apart.
+command -v npm >/dev/null || is_installed npm || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 
 needs_i386=""

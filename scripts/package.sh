@@ -6,16 +6,14 @@
 # -win32-permachine.msi and -win64-permachine.msi, and the client library's npm package
 # quorixgc-vl-marker-<version>.tgz. Reproducible: the same sources give
 # the same bytes. The files' time is SOURCE_DATE_EPOCH, by default the time of the
-# last commit. Signing is optional and takes its certificate and key from settings
+# last commit (packaging/pack.py epoch). Signing is optional and takes its certificate and key from settings
 # only: see packaging/sign.sh (VLM_SIGN_CERT and VLM_SIGN_KEY, or VLM_SIGN_PKCS12, or
 # VLM_SIGN_SETTINGS naming a file of them).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-  export SOURCE_DATE_EPOCH
-fi
+SOURCE_DATE_EPOCH=$(packaging/pack.py epoch)
+export SOURCE_DATE_EPOCH
 out="$PWD/build/package"
 for preset in release-win32 release-win64; do
   rm -rf "$out/${preset#release-}"

@@ -6,7 +6,10 @@ printed as a Markdown section.
   round trip to a host that answers a constant (two browsers side by side, batches
   alternating between them);
 - the host's cold start (start to exit at the end of input; and with one getCID
-  answered), against an empty console program's, runs interleaved.
+  answered), against an empty console program's, runs interleaved;
+- what answering by the origin policy costs per request: reading it for every request
+  (what the host does) against one wait on a watch of its keys (the alternative), each
+  with and without a machine policy (policy_per_request.exe).
 
 BENCH_COMPANION_BATCHES, BENCH_COMPANION_CALLS and BENCH_COMPANION_STARTS trade time
 for noise."""
@@ -15,6 +18,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -33,6 +37,7 @@ work = fresh_dir(work)
 host_exe = os.path.join(build, "vl_marker_host.exe")
 constant_exe = os.path.join(build, "bench", "constant_host.exe")
 empty_exe = os.path.join(build, "bench", "empty_console.exe")
+policy_exe = os.path.join(build, "bench", "policy_per_request.exe")
 port = serve_pages({"/page.html": "<!DOCTYPE html><link rel=icon href='data:,'><p>bench"})
 
 BATCH = f"""(async () => {{
@@ -89,6 +94,26 @@ def cold_starts():
     return seconds
 
 
+def policy_costs():
+    """policy_per_request.exe's figures: {(way, state): (best, median)} in µs, and
+    whether the watch saw each change. Its output goes through a file: Wine's session
+    programs inherit a pipe and keep it open after the program ends."""
+    with tempfile.TemporaryFile() as out:
+        subprocess.run([wine_run, prefix, policy_exe], stdout=out, stderr=subprocess.DEVNULL,
+                       check=True, timeout=300)
+        out.seek(0)
+        lines = out.read().decode().replace("\r", "").splitlines()
+    figures, watch_correct = {}, False
+    for line in lines:
+        parts = line.split()
+        if parts[0] == "watch-sees-change":
+            watch_correct = parts[1] == "yes"
+        elif len(parts) == 3:
+            way, state = parts[0].split(",")
+            figures[(way, state)] = (float(parts[1]), float(parts[2]))
+    return figures, watch_correct
+
+
 def row(name, values, unit, scale, baseline=None):
     best, median = min(values), statistics.median(values)
     ratios = "| – | –"
@@ -111,6 +136,7 @@ env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
 subprocess.run(["wineserver", "-p"], env=env, check=False)
 per_call = run_bounded(page_round_trips(), 60 + batches * calls, "page round trips")
 seconds = cold_starts()
+policy_figures, watch_correct = policy_costs()
 
 print("### The companion: getCID from a page, and the host's start (32-bit, under Wine)\n")
 print(f"Chromium headless with the extension; {batches} batches of {calls} calls each "
@@ -129,3 +155,23 @@ print(row("empty console program", base, "ms", 1000))
 print(row("vl_marker_host, end of input", seconds["vl_marker_host, end of input"], "ms", 1000, base))
 print(row("vl_marker_host, one getCID", seconds["vl_marker_host, one getCID"], "ms", 1000, base))
 print("\n" + verdict(seconds["vl_marker_host, end of input"], base, 1.1))
+
+print("\nThe origin policy per request (policy_per_request.exe): 15 "
+      "repetitions of 2,000 requests each way, alternating; µs per request, each with one "
+      "IsOriginAllowed.\n")
+print("| per request | policy | best | median | ratio of best | ratio of medians |")
+print("|---|---|---|---|---|---|")
+for state, shown in (("no-policy", "none"), ("machine-policy-of-3-entries", "machine, 3 entries")):
+    watch_best, watch_median = policy_figures[("watched-keys", state)]
+    read_best, read_median = policy_figures[("read-per-request", state)]
+    print(f"| one wait on a watch of both hives' keys | {shown} | {watch_best:.1f} µs | "
+          f"{watch_median:.1f} µs | – | – |")
+    print(f"| read for every request (the host) | {shown} | {read_best:.1f} µs | "
+          f"{read_median:.1f} µs | {read_best / watch_best:.2f} | {read_median / watch_median:.2f} |")
+store_median = statistics.median(per_call["store"]) * 1000
+worst = max(policy_figures[("read-per-request", state)][1]
+            for state in ("no-policy", "machine-policy-of-3-entries"))
+print(f"\nThe read for every request costs at most {worst:.0f} µs by median, "
+      f"{100 * worst / store_median:.1f} % of a kept-connection call ({store_median:.0f} µs). "
+      f"The watch saw the policy written, its key deleted and made again: "
+      f"{'yes' if watch_correct else 'NO'}.")

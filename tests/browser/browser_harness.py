@@ -10,20 +10,26 @@ import itertools
 import json
 import os
 import re
+import shlex
 import shutil
 import signal
 import socketserver
-import struct
 import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import native_messaging  # noqa: E402
 
 HOST_NAME = "com.quorixgc.vl_marker"
 STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
 
 # A page's call, as text: "cid:<identifier>" or "rejected:<the rejection's message>".
 GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
+# The same, with the rejection's code: "rejected:<code>:<message>".
+GET_CODED = ("window.vlMarker.getCID().then(v => 'cid:' + v, "
+             "e => 'rejected:' + e.code + ':' + e.message)")
 # What getcid.html shows: its state, status text, answering path and identifier.
 EXAMPLE_SHOWS = """[document.getElementById('status').dataset.state,
   document.getElementById('status').textContent, document.getElementById('path').textContent,
@@ -85,22 +91,74 @@ def serve_pages(pages):
     return server.server_address[1]
 
 
+def serve_files():
+    """Serves a dict {path: (content type, bytes)} on 127.0.0.1 at a free port, as it is
+    at each request, so a test can change what is served. Returns the dict, the list
+    of paths requested (in order) and the port."""
+    served, requested = {}, []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            path = self.path.split("?")[0]
+            requested.append(path)
+            found = served.get(path)
+            if found is None:
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Type", found[0])
+            self.send_header("Content-Length", str(len(found[1])))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(found[1])
+
+        def log_message(self, *args):
+            pass
+
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return served, requested, server.server_address[1]
+
+
+def in_private_mount_namespace(folder):
+    """Runs the rest of this test in a mount namespace of its own with an empty tmpfs
+    over `folder`, so that browser policies written there never reach this machine's
+    browsers. Re-executes the test under `unshare -m`; exits 77 (skipped) when that
+    cannot be done (it needs root)."""
+    if os.environ.get("VLM_PRIVATE_MOUNTS") != folder:
+        if os.geteuid() != 0 or not shutil.which("unshare") or not os.path.isdir(folder):
+            print(f"SKIP: a private mount namespace over {folder} needs root, unshare and the folder")
+            sys.exit(77)
+        os.environ["VLM_PRIVATE_MOUNTS"] = folder
+        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private",
+                              sys.executable, *sys.argv])
+    subprocess.run(["mount", "-t", "tmpfs", "none", folder], check=True)
+
+
 class HostRegistration:
     """The host as a browser finds it: a manifest in `manifest_dir` whose path is a
-    wrapper script that appends a line to `starts` for every start, copies what the
-    browser writes into `requests`, and runs the host under Wine."""
+    wrapper script that appends a line to `starts` for every start (and to `exits` as it
+    ends), copies what the browser writes into `requests`, and runs the host under Wine
+    (or `command`, a list of arguments, in its place). The wrapper ends when the host
+    ends, so the browser sees the host go as it would see it without the wrapper."""
 
-    def __init__(self, work, manifest_source, manifest_dir, wine_run, prefix, host_exe):
+    def __init__(self, work, manifest_source, manifest_dir, wine_run, prefix, host_exe,
+                 command=None):
         self.work = work
         self.starts = os.path.join(work, "host-starts")
         self.requests = os.path.join(work, "host-requests")
+        self.exits = os.path.join(work, "host-exits")
         self.wrapper = os.path.join(work, "vl_marker_host.sh")
         self.manifest_dir = manifest_dir
         self.manifest = os.path.join(manifest_dir, HOST_NAME + ".json")
+        host = " ".join(shlex.quote(part) for part in (command or [wine_run, prefix, host_exe]))
         with open(self.wrapper, "w") as f:
-            f.write("#!/bin/sh\n"
-                    f"echo \"$$ $*\" >> '{self.starts}'\n"
-                    f"tee -a '{self.requests}' | '{wine_run}' '{prefix}' '{host_exe}' \"$@\"\n")
+            f.write(WRAPPER.format(starts=shlex.quote(self.starts),
+                                   requests=shlex.quote(self.requests),
+                                   exits=shlex.quote(self.exits),
+                                   fifo=shlex.quote(os.path.join(work, "host-input")),
+                                   host=host))
         os.chmod(self.wrapper, 0o755)
         with open(manifest_source) as f:
             manifest = json.load(f)
@@ -119,6 +177,14 @@ class HostRegistration:
     def start_count(self):
         return len(self.start_lines())
 
+    def exit_count(self):
+        """How many times the wrapper has seen the host end, and ended itself."""
+        try:
+            with open(self.exits) as f:
+                return len(f.read().splitlines())
+        except FileNotFoundError:
+            return 0
+
     def start_lines(self):
         try:
             with open(self.starts) as f:
@@ -136,20 +202,47 @@ class HostRegistration:
             time.sleep(0.05)
         return messages
 
+    def getcid_requests(self, at_least):
+        """The getCID requests among those the browser sent (each connection's hello
+        left out), waiting as sent_requests does."""
+        for _ in range(200):
+            asked = [m for m in self._copied_requests() if m.get("method") == "getCID"]
+            if len(asked) >= at_least:
+                break
+            time.sleep(0.05)
+        return asked
+
     def _copied_requests(self):
         try:
             with open(self.requests, "rb") as f:
-                data = f.read()
+                bodies, _ = native_messaging.split(f.read())
         except FileNotFoundError:
             return []
-        messages = []
-        while len(data) >= 4:
-            (length,) = struct.unpack("<I", data[:4])
-            if len(data) < 4 + length:
-                break
-            messages.append(json.loads(data[4:4 + length]))
-            data = data[4 + length:]
-        return messages
+        return [json.loads(body) for body in bodies]
+
+
+# The host's wrapper. What the browser writes reaches the host through `tee` and a FIFO;
+# the host runs as a child that the wrapper waits for, and when it ends the wrapper stops
+# the copy and ends with the host's status. A pipeline would keep `tee` holding the
+# browser's end after the host had gone, and the browser would not see it go.
+WRAPPER = """#!/bin/sh
+echo "$$ $*" >> {starts}
+fifo={fifo}.$$
+rm -f "$fifo"; mkfifo "$fifo"
+exec 3<&0 0</dev/null
+tee -a {requests} <&3 >"$fifo" &
+copy=$!
+exec 3<&-
+{host} "$@" <"$fifo" &
+host=$!
+trap 'kill $copy $host 2>/dev/null; rm -f "$fifo"; exit 143' TERM INT HUP
+wait $host
+status=$?
+kill $copy 2>/dev/null
+rm -f "$fifo"
+echo "$$ $status" >> {exits}
+exit $status
+"""
 
 
 class Wine:
@@ -189,11 +282,15 @@ class NumberedRequests:
         asyncio.get_running_loop().create_task(self._receive())
 
     async def _receive(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            waiter = self.waiting.pop(message.get("id"), None)
-            if waiter and not waiter.done():
-                waiter.set_result(message)
+        from websockets.exceptions import ConnectionClosed
+        try:
+            async for text in self.socket:
+                message = json.loads(text)
+                waiter = self.waiting.pop(message.get("id"), None)
+                if waiter and not waiter.done():
+                    waiter.set_result(message)
+        except ConnectionClosed:
+            pass  # the browser went, as a test that quits it wants
 
     async def request(self, method, params=None, **members):
         """Sends one request (with any further top-level `members`); its answer."""
@@ -315,12 +412,13 @@ def store_key_exists(wine):
 async def check_under_policy(browser, failures, wine, registration, allowed_origin,
                              refused_origin):
     """Checks that the probe page from `refused_origin` is rejected with "Origin not
-    allowed" and stores nothing, that from `allowed_origin` it gets the stored
-    identifier, and that the host heard both origins on one connection."""
+    allowed" (code origin-not-allowed) and stores nothing, that from `allowed_origin`
+    it gets the stored identifier, and that the host heard both origins on one
+    connection."""
     refused_page = await browser.open_page(f"{refused_origin}/probe.html")
-    refused = await browser.evaluate(refused_page, GET)
-    failures.check("a page of an origin the policy does not allow is rejected",
-                   refused == "rejected:Origin not allowed", repr(refused))
+    refused = await browser.evaluate(refused_page, GET_CODED)
+    failures.check("a page of an origin the policy does not allow is rejected, with the code",
+                   refused == "rejected:origin-not-allowed:Origin not allowed", repr(refused))
     failures.check("the refused request stored nothing: the store key is still missing",
                    not store_key_exists(wine))
 
@@ -332,7 +430,7 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
     failures.check("and it is the stored value (reg query)", cid == wine.stored_cid(),
                    f"page {cid!r}, registry {wine.stored_cid()!r}")
 
-    sent = registration.sent_requests(at_least=2)
+    sent = registration.getcid_requests(at_least=2)
     failures.check("the host heard each page's origin as the browser gave it",
                    [request.get("origin") for request in sent] ==
                    [refused_origin, allowed_origin], f"requests sent: {sent}")

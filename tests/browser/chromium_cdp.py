@@ -11,17 +11,19 @@ from browser_harness import Browser, NumberedRequests, sandbox_flags
 
 
 class Chromium(NumberedRequests):
-    def __init__(self, binary, profile, extension, log_path):
-        """`extension`: the unpacked extension's folder, or None for none."""
+    def __init__(self, binary, profile, extension, log_path, extension_updates=False):
+        """`extension`: an unpacked extension to load, or None (for one a policy
+        installs, which needs `extension_updates`: background networking on)."""
         super().__init__()
         self.profile = profile
-        # Newer builds ignore --load-extension unless this feature is off.
-        loaded = ["--disable-features=DisableLoadExtensionCommandLineSwitch",
-                  f"--load-extension={extension}"] if extension else []
         argv = [binary, "--headless=new", *sandbox_flags(), "--disable-gpu",
                 "--no-first-run", "--no-default-browser-check", "--disable-sync",
-                "--disable-background-networking", "--disable-component-update",
-                *loaded, f"--user-data-dir={profile}",
+                *([] if extension_updates else ["--disable-background-networking"]),
+                "--disable-component-update",
+                # Newer builds ignore --load-extension unless this feature is off.
+                "--disable-features=DisableLoadExtensionCommandLineSwitch",
+                f"--user-data-dir={profile}",
+                *([f"--load-extension={extension}"] if extension else []),
                 "--remote-debugging-port=0", "--enable-logging=stderr", "about:blank"]
         self.browser = Browser(argv, log_path=log_path)
 
@@ -68,6 +70,19 @@ class Chromium(NumberedRequests):
             return {"exception": result["exceptionDetails"].get("exception", {}).get(
                 "description", result["exceptionDetails"].get("text"))}
         return result["result"].get("value")
+
+    async def quit(self):
+        """Closes the browser as a user does, so that it saves its state, and waits
+        (bounded) for it to exit."""
+        closing = asyncio.get_running_loop().create_task(self.send("Browser.close"))
+        for _ in range(200):
+            if self.browser.process.poll() is not None:
+                break
+            await asyncio.sleep(0.05)
+        closing.cancel()
+        await self.close()
+        # The next start on this profile writes its own.
+        os.remove(os.path.join(self.profile, "DevToolsActivePort"))
 
     async def close(self):
         if self.socket:

@@ -3,15 +3,17 @@ NPHOST DLL WORK EXAMPLE_PAGE CLASSIC_JS: the extension in headless Chromium with
 A page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
 the stored value (reg query) and to the plug-in's answer through nphost; later calls
 reuse the host process; a planted value is what the page gets; the host hears the
-page's real origin whatever the page posts; an unknown method, a host that exits and an
+page's real origin whatever the page posts; an unknown method (refused by the extension
+before the host), a host that exits and an
 unregistered host reject with clear texts; the example page shows the identifier and names the
 extension as the path that answered."""
 
+import json
 import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
 from chromium_cdp import Chromium
@@ -48,9 +50,11 @@ async def with_host(registration):
         first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
         starts = registration.start_count()
         failures.check("the first call started the host once", starts == 1, f"{starts} starts")
+        with open(host_manifest) as f:
+            own_origin = json.load(f)["allowed_origins"][0]
         failures.check("Chromium started the host with the extension's origin",
-                       "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/" in
-                       " ".join(registration.start_lines()), str(registration.start_lines()))
+                       own_origin in " ".join(registration.start_lines()),
+                       f"{own_origin} vs {registration.start_lines()}")
 
         second = await browser.evaluate(page, GET)
         failures.check("a second call gives the same identifier", second == first, repr(second))
@@ -64,12 +68,16 @@ async def with_host(registration):
                        repr(planted))
 
         forged = await browser.evaluate(page, FORGED)
-        failures.check("an unknown method gets the host's text", forged == "Unknown method",
+        failures.check("an unknown method is refused by the extension", forged == "Unknown method",
                        repr(forged))
-        sent = registration.sent_requests(at_least=4)
+        sent = registration.getcid_requests(at_least=3)
         origins = {request.get("origin") for request in sent}
         failures.check("every request names the page's real origin, never one it posted",
-                       len(sent) == 4 and origins == {page_origin}, f"requests sent: {sent}")
+                       len(sent) == 3 and origins == {page_origin}, f"requests sent: {sent}")
+        failures.check("the unknown method never reached the host",
+                       all(request.get("method") in ("hello", "getCID")
+                           for request in registration.sent_requests(at_least=4)),
+                       f"requests sent: {registration.sent_requests(at_least=4)}")
         failures.check("all calls were served by the first host process",
                        registration.start_count() == 1, f"{registration.start_count()} starts")
 
@@ -95,18 +103,19 @@ async def without_host():
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
-        answer = await browser.evaluate(page, GET)
+        answer = await browser.evaluate(page, GET_CODED)
         print("rejection when the host exits:", answer)
         # Chromium names either cause, by whether its write or its read met the exit first.
-        failures.check("a host that exits makes getCID() reject, saying so",
-                       answer in ("rejected:vl_marker host unavailable: Native host has exited.",
-                                  "rejected:vl_marker host unavailable: Error when communicating "
-                                  "with the native messaging host."), repr(answer))
+        unavailable = "rejected:host-unavailable:vl_marker host unavailable: "
+        failures.check("a host that exits makes getCID() reject with host-unavailable, saying so",
+                       answer in (unavailable + "Native host has exited.",
+                                  unavailable + "Error when communicating with the native "
+                                  "messaging host."), repr(answer))
         registration.unregister()
-        answer = await browser.evaluate(page, GET)
+        answer = await browser.evaluate(page, GET_CODED)
         print("rejection without the host:", answer)
-        failures.check("with the host unregistered getCID() rejects, saying so",
-                       isinstance(answer, str) and answer.startswith("rejected:vl_marker host unavailable:")
+        failures.check("with the host unregistered getCID() rejects with host-unavailable",
+                       isinstance(answer, str) and answer.startswith(unavailable)
                        and "not found" in answer, repr(answer))
     finally:
         await browser.close()

@@ -42,12 +42,13 @@ def free_port():
 
 
 class Firefox(NumberedRequests):
-    def __init__(self, binary, home, log_path):
+    def __init__(self, binary, home, log_path, preferences=None):
+        """`preferences`: more of the profile's settings, beside PREFERENCES."""
         super().__init__()
         self.profile = os.path.join(home, "profile")
         os.makedirs(self.profile, exist_ok=True)
         with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for name, value in PREFERENCES.items():
+            for name, value in {**PREFERENCES, **(preferences or {})}.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.port = free_port()
         env = dict(os.environ, HOME=home, MOZ_CRASHREPORTER_DISABLE="1")

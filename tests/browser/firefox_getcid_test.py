@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine,
+from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
 from firefox_bidi import Firefox
@@ -38,7 +38,7 @@ async def check_getcid(registration):
         failures.check("a second call is served by the same host process",
                        second == first and registration.start_count() == 1,
                        f"{second!r}, {registration.start_count()} starts")
-        sent = registration.sent_requests(at_least=2)
+        sent = registration.getcid_requests(at_least=2)
         origins = {request.get("origin") for request in sent}
         failures.check("the host hears the page's origin",
                        len(sent) == 2 and origins == {f"http://127.0.0.1:{port}"},
@@ -56,10 +56,10 @@ async def check_without_host(registration):
         await browser.connect()
         await browser.install_temporary(extension)
         page = await browser.open_page(page_url)
-        answer = await browser.evaluate(page, GET)
+        answer = await browser.evaluate(page, GET_CODED)
         print("rejection without the host:", answer)
         failures.check("with the host unregistered getCID() rejects, saying so",
-                       answer == "rejected:vl_marker host unavailable: "
+                       answer == "rejected:host-unavailable:vl_marker host unavailable: "
                                  "No such native application com.quorixgc.vl_marker", repr(answer))
     finally:
         await browser.close()

@@ -57,7 +57,7 @@ class Connection:
 
     def __init__(self):
         self.process = subprocess.Popen(
-            [wine_run, prefix, host_exe, "chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/"],
+            [wine_run, prefix, host_exe, "chrome-extension://abcdefghijklmnopabcdefghijklmnop/"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 
     def ask(self, message):
@@ -106,7 +106,7 @@ encode = native_messaging.encode
 requests = (encode(padded(0x1A)) + encode(padded(0x0D0A)) + encode(padded(0x0A0D1A)) +
             encode(b'{"method":"getcid"}') +
             encode(b"\r\n{\"method\":\"getCID\"}\r\n"))
-status, out, err = run(["chrome-extension://nkkkbopmcnikmeencjeiggnkhegofdmn/",
+status, out, err = run(["chrome-extension://abcdefghijklmnopabcdefghijklmnop/",
                         "--parent-window=0"], requests)
 try:
     parsed = native_messaging.decode_all(out)

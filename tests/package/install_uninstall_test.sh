@@ -1,28 +1,26 @@
 #!/bin/sh
-# install_uninstall_test.sh SOURCE_DIR win32|win64 PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR:
+# install_uninstall_test.sh SOURCE_DIR EXTENSION_PACKAGE win32|win64 PLUGIN_DLL NPHOST_EXE HOST_EXE WORKDIR:
 # stages the release folder of that build, then runs its install.cmd and uninstall.cmd
 # under Wine (cmd /c; the 64-bit cmd for win64, as a 64-bit Windows runs a script) in a
 # prefix of its own and inspects the result with wine reg query in the registry view a
 # browser of that build reads: what install registers, that a loader following the Mozilla rules finds the installed file and
-# that nphost gets the identifier through it, that the host (when built) answers
+# that nphost gets the identifier through it, that the host answers
 # through each browser's registered manifest, that names and paths with & ( ) are
 # printed as they are, and that uninstall removes exactly what install added and never
 # the stored identifier.
 set -eu
-root=$1 platform=$2 dll=$3 nphost=$4 host=$5 work=$6
+root=$1 package=$2 platform=$3 dll=$4 nphost=$5 host=$6 work=$7
 case "$platform" in
   win32) cmd=cmd view=/reg:32 ;;
   win64) cmd='--64 cmd' view=/reg:64 ;;
   *) echo "unknown platform $platform" >&2; exit 2 ;;
 esac
-[ "$host" = - ] && host=
 prefix="$work/wineprefix"
 rm -rf "$work"
 mkdir -p "$work"
 unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS 2>/dev/null || true
 
-# shellcheck disable=SC2086
-"$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/release" $host >/dev/null
+"$root/packaging/stage.sh" "$package" "$dll" "$nphost" "$host" 1.2.3.4 "$work/release" >/dev/null
 "$root/cmake/wine-prefix.sh" create "$prefix"
 # A prefix takes over a gigabyte: it goes when the test ends.
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
@@ -53,7 +51,8 @@ fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
 
 # The user's state that install may touch, and the stored identifiers it must keep.
 host_name=com.quorixgc.vl_marker
-host_browsers='Google\Chrome Microsoft\Edge Chromium Mozilla'
+# Each browser's key under Software and the host manifest it reads, as product.json says.
+host_browsers=$("$root/packaging/pack.py" value --product "$root/packaging/product.json" VLM_BROWSER_MANIFESTS)
 snapshot() {
   w reg query "$plugins_key" /s $view 2>&1 | tr -d '\r'
   for key in 'HKCU\Software\Google' 'HKCU\Software\Microsoft\Edge' 'HKCU\Software\Chromium' \
@@ -79,9 +78,9 @@ default_value() {
 # each of those manifests names the host beside it, and the host answers getCID with the
 # stored value.
 check_host() {
-  for browser in $host_browsers; do
-    manifest="$1\\$host_name.chromium.json"
-    [ "$browser" = Mozilla ] && manifest="$1\\$host_name.firefox.json"
+  for registration in $host_browsers; do
+    browser=${registration%%:*}
+    manifest="$1\\$host_name.${registration#*:}.json"
     registered=$(default_value "HKCU\\Software\\$browser\\NativeMessagingHosts\\$host_name")
     [ "$registered" = "$manifest" ] || fail "$browser's host registration is '$registered', not $manifest"
   done
@@ -135,7 +134,7 @@ else
     fail "nphost with the installed plug-in: $cid"
   [ "$cid" = 0badc0de ] || fail "getCID through the installed plug-in gave '$cid', not the stored 0badc0de"
 fi
-[ -z "$host" ] || check_host "$appdata_win\\QuorixGC\\vl_marker"
+check_host "$appdata_win\\QuorixGC\\vl_marker"
 out=$(run_cmd "$work/release" uninstall.cmd /quiet) || fail "uninstall: exit status $?: $out"
 expect_same_state "$before" "fresh profile"
 out=$(run_cmd "$work/release" uninstall.cmd /quiet) || fail "uninstall when not installed: $out"
@@ -168,8 +167,7 @@ printf '@echo off\r\nset "USERNAME=Tom&Jerry (2)"\r\nset "APPDATA=%s"\r\ncall "%
 out=$(run_cmd "$work/release" odd.cmd install.cmd) || fail "install with an odd profile path: $out"
 expected="vl_marker 1.2.3.4 is installed for Tom&Jerry (2):
   plug-in file  $odd_dir\\npvl_marker.dll
-  registration  $plugin_key"
-[ -z "$host" ] || expected="$expected
+  registration  $plugin_key
   host          $odd_dir\\vl_marker_host.exe
   host name     $host_name, for Chrome, Edge, Chromium and Firefox"
 expected="$expected
@@ -177,7 +175,7 @@ Restart your browser, then open getcid.html to check it."
 [ "$out" = "$expected" ] || { fail "install printed:"; printf '%s\n' "$out"; }
 [ "$(value Path)" = "$odd_dir\\npvl_marker.dll" ] || fail "odd profile: Path '$(value Path)'"
 [ -f "$(unix_path "$odd_dir\\npvl_marker.dll")" ] || fail "odd profile: file not installed"
-[ -z "$host" ] || check_host "$odd_dir"
+check_host "$odd_dir"
 out=$(run_cmd "$work/release" odd.cmd uninstall.cmd) || fail "uninstall with an odd profile path: $out"
 [ "$out" = "vl_marker is removed for Tom&Jerry (2). Restart your browser to unload it." ] ||
   { fail "uninstall printed:"; printf '%s\n' "$out"; }

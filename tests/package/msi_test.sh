@@ -1,17 +1,16 @@
 #!/bin/sh
-# msi_test.sh SOURCE_DIR FAMILY PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: builds the
+# msi_test.sh SOURCE_DIR EXTENSION_PACKAGE FAMILY PLUGIN_DLL NPHOST_EXE HOST_EXE WORKDIR: builds the
 # Windows Installer package of FAMILY (packaging/msi.sh) at two versions, checks that
 # it asks for elevation only per machine, and, in a Wine prefix of its own, installs
 # it silently with Wine's msiexec, as an administrator would. Then: a loader following
 # the Mozilla rules finds the plug-in from the registration and nphost gets the
-# identifier through it; the host (when built) answers getCID through each registered
+# identifier through it; the host answers getCID through each registered
 # manifest; repair, upgrade to the higher version (one product remains) and a refused
 # downgrade keep the stored identifier; uninstall leaves the registry (wine reg
 # export) and the files of drive C: as they were before install, but for the stored
 # identifier.
 set -eu
-root=$1 family=$2 dll=$3 nphost=$4 host=$5 work=$6
-[ "$host" = - ] && host=
+root=$1 package=$2 family=$3 dll=$4 nphost=$5 host=$6 work=$7
 prefix="$work/wineprefix"
 rm -rf "$work"
 mkdir -p "$work"
@@ -25,8 +24,7 @@ case "$family" in
   *) echo "unknown family $family" >&2; exit 2 ;;
 esac
 
-# shellcheck disable=SC2086
-"$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/release" $host >/dev/null
+"$root/packaging/stage.sh" "$package" "$dll" "$nphost" "$host" 1.2.3.4 "$work/release" >/dev/null
 "$root/packaging/msi.sh" "$family" 1.2.3.4 "$work/release" "$work/old.msi"
 "$root/packaging/msi.sh" "$family" 1.2.3.5 "$work/release" "$work/new.msi"
 echo "$family: $(stat -c %s "$work/old.msi") bytes"
@@ -131,15 +129,15 @@ check_installed() {
   cid=$(tr -d '\r\n' < "$work/cid.txt")
   printf '%s' "$cid" | grep -Eq '^[0-9a-f]{8}$' || fail "$what: getCID gave '$cid'"
   [ "$cid" = "$(stored_cid)" ] || fail "$what: getCID '$cid' is not the stored '$(stored_cid)'"
-  [ -z "$host" ] || check_host "$what" "$cid"
+  check_host "$what" "$cid"
 }
 
 # check_host WHAT CID: each browser's registration names a manifest of the host, whose
 # path (relative to the manifest's folder) starts a host that answers getCID with CID.
 check_host() {
   asked=""
-  for registration in 'Google\Chrome:chromium' 'Microsoft\Edge:chromium' 'Chromium:chromium' \
-                      'Mozilla:firefox'; do
+  for registration in $("$root/packaging/pack.py" value --product "$root/packaging/product.json" \
+                        VLM_BROWSER_MANIFESTS); do
     browser_key="$base\\${registration%%:*}\\NativeMessagingHosts\\com.quorixgc.vl_marker"
     manifest_win=$(value "$browser_key" "")
     [ "$manifest_win" = "$install_dir_win\\com.quorixgc.vl_marker.${registration#*:}.json" ] ||

@@ -1,13 +1,12 @@
 #!/bin/sh
-# signing_test.sh SOURCE_DIR PLUGIN_DLL NPHOST_EXE HOST_EXE|- WORKDIR: stages the release
+# signing_test.sh SOURCE_DIR EXTENSION_PACKAGE PLUGIN_DLL NPHOST_EXE HOST_EXE WORKDIR: stages the release
 # signed with a throwaway self-signed certificate made here (its key behind a password),
 # and checks the signatures with osslsigncode verify, the checksums, that signing
 # changes nothing but the signature, that it is reproducible, that bad settings fail
 # clearly, and that the password shows up nowhere; and the same for the per-user
 # Windows Installer package, which Wine's msiexec then installs and removes for real.
 set -eu
-root=$1 dll=$2 nphost=$3 host=$4 work=$5
-[ "$host" = - ] && host=
+root=$1 package=$2 dll=$3 nphost=$4 host=$5 work=$6
 rm -rf "$work"
 mkdir -p "$work/keys"
 unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS VLM_SIGN_PASSWORD_FILE \
@@ -30,8 +29,7 @@ stage() {
   name=$1
   shift
   status=0
-  # shellcheck disable=SC2086
-  env "$@" "$root/packaging/stage.sh" "$dll" "$nphost" 1.2.3.4 "$work/$name" $host \
+  env "$@" "$root/packaging/stage.sh" "$package" "$dll" "$nphost" "$host" 1.2.3.4 "$work/$name" \
     > "$work/$name.log" 2>&1 || status=$?
   return $status
 }
@@ -57,7 +55,7 @@ stage unsigned || fail "unsigned staging: $(cat "$work/unsigned.log")"
 verify "$work/unsigned/vl_marker.dll" && fail "an unsigned plug-in verifies"
 
 stage signed VLM_SIGN_SETTINGS="$keys/settings" || fail "signing from a settings file: $(cat "$work/signed.log")"
-for file in vl_marker.dll nphost.exe ${host:+vl_marker_host.exe}; do
+for file in vl_marker.dll nphost.exe vl_marker_host.exe; do
   verify "$work/signed/$file" || { fail "$file: osslsigncode verify"; cat "$work/signed/$file.verify"; }
   grep -q 'CN=vl_marker test signer' "$work/signed/$file.verify" || fail "$file: signer not shown"
   rm -f "$work/signed/$file.verify"
@@ -109,12 +107,10 @@ w msiexec /i "$msi_win" /qn > "$work/msiexec-install.log" 2>&1 ||
   fail "the signed package registered the plug-in Path '$(plugin_path)'"
 cmp -s "$installed/npvl_marker.dll" "$work/signed/vl_marker.dll" ||
   fail "the installed plug-in is not the signed vl_marker.dll"
-if [ -n "$host" ]; then
-  cmp -s "$installed/vl_marker_host.exe" "$work/signed/vl_marker_host.exe" ||
-    fail "the installed host is not the signed vl_marker_host.exe"
-  [ "$(default_value "$host_key")" = "$installed_win\\com.quorixgc.vl_marker.chromium.json" ] ||
-    fail "the signed package registered the host as '$(default_value "$host_key")'"
-fi
+cmp -s "$installed/vl_marker_host.exe" "$work/signed/vl_marker_host.exe" ||
+  fail "the installed host is not the signed vl_marker_host.exe"
+[ "$(default_value "$host_key")" = "$installed_win\\com.quorixgc.vl_marker.chromium.json" ] ||
+  fail "the signed package registered the host as '$(default_value "$host_key")'"
 w msiexec /x "$msi_win" /qn > "$work/msiexec-remove.log" 2>&1 ||
   fail "msiexec /x of the signed package: exit status $?: $(cat "$work/msiexec-remove.log")"
 [ -z "$(plugin_path)" ] || fail "the plug-in registration outlived msiexec /x"

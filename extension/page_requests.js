@@ -1,0 +1,80 @@
+// What a page may ask of the extension, and how much at once. A page's message is
+// checked here and a new request is built from it; nothing else the page wrote is
+// passed on. Refusals are answered in that page alone and never reach the host.
+import './page_errors.js';
+
+const ERRORS = globalThis.vlMarkerPageErrors;
+
+export const PAGE_METHODS = Object.freeze(['getCID']);
+// The bridge sends {"method": M}; the longest known method fits with room to spare.
+export const MAX_MESSAGE_CHARS = 256;
+export const MAX_WAITING_PER_PAGE = 16;
+
+export function refusal(error) {
+  return { error: error.text, code: error.code };
+}
+
+// The method a page's message asks for, or the refusal to answer it with.
+export function readPageRequest(message) {
+  if (!message || typeof message !== 'object' || Array.isArray(message)) {
+    return { refused: refusal(ERRORS.NotAnObject) };
+  }
+  let size;
+  try {
+    size = JSON.stringify(message).length;
+  } catch (error) {
+    return { refused: refusal(ERRORS.NotAnObject) };
+  }
+  if (size > MAX_MESSAGE_CHARS) return { refused: refusal(ERRORS.MessageTooLong) };
+  if (typeof message.method !== 'string') return { refused: refusal(ERRORS.MethodNotText) };
+  if (!PAGE_METHODS.includes(message.method)) return { refused: refusal(ERRORS.UnknownMethod) };
+  return { method: message.method };
+}
+
+// The origin of the frame that sent the message, as the browser recorded it.
+export function senderOrigin(sender) {
+  if (typeof sender.origin === 'string') return sender.origin;
+  try {
+    return new URL(sender.url).origin;
+  } catch (error) {
+    return 'null';
+  }
+}
+
+// One key per document: its tab and frame, and the document's own id where the browser
+// gives one.
+function pageKey(sender) {
+  const tab = sender.tab ? sender.tab.id : 'no-tab';
+  return `${tab}/${sender.frameId}/${sender.documentId || sender.url}`;
+}
+
+const waitingPerPage = new Map();
+
+// Runs `answer()` for the page unless MAX_WAITING_PER_PAGE of its requests wait already;
+// resolves with its answer or with too-many-requests.
+export async function withinPageLimit(sender, answer) {
+  const key = pageKey(sender);
+  const waiting = waitingPerPage.get(key) || 0;
+  if (waiting >= MAX_WAITING_PER_PAGE) return refusal(ERRORS.TooManyRequests);
+  waitingPerPage.set(key, waiting + 1);
+  try {
+    return await answer();
+  } finally {
+    const left = waitingPerPage.get(key) - 1;
+    if (left > 0) waitingPerPage.set(key, left);
+    else waitingPerPage.delete(key);
+  }
+}
+
+// What a page is told of the host's answer to getCID: the identifier, or an error with
+// its code.
+export function pageAnswer(hostAnswer) {
+  if (hostAnswer && typeof hostAnswer.cid === 'string') {
+    return hostAnswer.cid ? { cid: hostAnswer.cid } : refusal(ERRORS.NoIdentifier);
+  }
+  if (hostAnswer && typeof hostAnswer.error === 'string') {
+    const code = typeof hostAnswer.code === 'string' ? hostAnswer.code : ERRORS.Internal.code;
+    return { error: hostAnswer.error, code };
+  }
+  return refusal(ERRORS.Internal);
+}
