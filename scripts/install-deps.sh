@@ -34,8 +34,8 @@ missing=""
 for package in $packages; do
   is_installed "$package" || missing="$missing $package"
 done
-# The tests install Mozilla's addons-linter and TypeScript with npm; some builds of
-# nodejs carry npm themselves, Debian's comes apart.
+# The tests install Mozilla's addons-linter with npm; some builds of nodejs carry npm
+# themselves, Debian's comes apart.
 command -v npm >/dev/null || is_installed npm || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 

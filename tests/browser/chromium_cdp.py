@@ -12,18 +12,18 @@ from browser_harness import Browser, NumberedRequests, sandbox_flags
 
 class Chromium(NumberedRequests):
     def __init__(self, binary, profile, extension, log_path, extension_updates=False):
-        """`extension`: an unpacked extension to load, or None (for one a policy
-        installs, which needs `extension_updates`: background networking on)."""
+        """`extension`: an unpacked extension to load, or None (for none, or for one a
+        policy installs, which needs `extension_updates`: background networking on)."""
         super().__init__()
         self.profile = profile
+        # Newer builds ignore --load-extension unless this feature is off.
+        loaded = ["--disable-features=DisableLoadExtensionCommandLineSwitch",
+                  f"--load-extension={extension}"] if extension else []
         argv = [binary, "--headless=new", *sandbox_flags(), "--disable-gpu",
                 "--no-first-run", "--no-default-browser-check", "--disable-sync",
                 *([] if extension_updates else ["--disable-background-networking"]),
                 "--disable-component-update",
-                # Newer builds ignore --load-extension unless this feature is off.
-                "--disable-features=DisableLoadExtensionCommandLineSwitch",
-                f"--user-data-dir={profile}",
-                *([f"--load-extension={extension}"] if extension else []),
+                *loaded, f"--user-data-dir={profile}",
                 "--remote-debugging-port=0", "--enable-logging=stderr", "about:blank"]
         self.browser = Browser(argv, log_path=log_path)
 

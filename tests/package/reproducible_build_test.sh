@@ -24,8 +24,7 @@ done
 set -- $checkouts
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-release_files=$(cd "$1/build/package" &&
-  ls vl_marker-*.zip vl_marker-*.msi vl_marker-*.crx vl_marker-*.xpi updates.xml* quorixgc-vl-marker-*.tgz)
+release_files=$(cd "$1/build/package" && ls vl_marker-*.zip vl_marker-*.msi vl_marker-*.crx vl_marker-*.xpi updates.xml* quorixgc-vl-marker-*.tgz)
 printf '%s\n' "$release_files" | grep -q '^quorixgc-vl-marker-.*\.tgz$' || fail "no npm package was built"
 for kind in win32.zip win64.zip win32-peruser.msi win32-permachine.msi win64-permachine.msi \
     extension-$version.zip extension-$version.crx extension-$version.xpi; do
