@@ -17,7 +17,8 @@
 #   VLM_EXTENSION_ZIP        the store zip in it
 #   VLM_UPDATE_MANIFEST      updates.xml, or updates.xml.template without an update URL
 #   VLM_IDENTITY_HEADER      generated vlm_identity.h with the names above as macros,
-#                            which the interface library vlm_identity puts on the path
+#                            and each browser's policies key, which the interface
+#                            library vlm_identity puts on the path
 find_program(VLM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(VLM_CHROMIUM NAMES chromium chromium-browser REQUIRED)
 set(VLM_PRODUCT_FILE ${PROJECT_SOURCE_DIR}/packaging/product.json)
@@ -86,6 +87,37 @@ if(NOT VLM_EXTENSION_URL STREQUAL "")
   set(VLM_UPDATE_MANIFEST updates.xml)
 endif()
 
+# Each browser's machine policies key, as C initializers {"NAME", "KEY"} (KEY under
+# HKEY_LOCAL_MACHINE\Software\Policies), by the family of host manifest it reads.
+set(vlm_chromium_policy_rows "")
+set(vlm_firefox_policy_rows "")
+set(vlm_chromium_policy_names "")
+string(JSON vlm_browser_count LENGTH "${vlm_product}" browsers)
+math(EXPR vlm_last_browser "${vlm_browser_count} - 1")
+foreach(index RANGE ${vlm_last_browser})
+  string(JSON browser_name GET "${vlm_product}" browsers ${index} name)
+  string(JSON browser_family GET "${vlm_product}" browsers ${index} host_manifest)
+  string(JSON browser_policies GET "${vlm_product}" browsers ${index} policies)
+  if(NOT browser_family MATCHES "^(chromium|firefox)$")
+    message(FATAL_ERROR "product.json: browser ${browser_name} reads an unknown host manifest ${browser_family}")
+  endif()
+  string(REPLACE "\\" "\\\\" browser_policies "${browser_policies}")
+  list(APPEND vlm_${browser_family}_policy_rows "{\"${browser_name}\", \"${browser_policies}\"}")
+  if(browser_family STREQUAL "chromium")
+    list(APPEND vlm_chromium_policy_names "${browser_name}")
+  endif()
+endforeach()
+# "Chrome, Edge and Chromium", for the host's usage text.
+list(POP_BACK vlm_chromium_policy_names vlm_last_name)
+list(JOIN vlm_chromium_policy_names ", " VLM_FORCELIST_BROWSER_NAMES)
+if(VLM_FORCELIST_BROWSER_NAMES STREQUAL "")
+  set(VLM_FORCELIST_BROWSER_NAMES "${vlm_last_name}")
+else()
+  string(APPEND VLM_FORCELIST_BROWSER_NAMES " and ${vlm_last_name}")
+endif()
+list(JOIN vlm_chromium_policy_rows ", " VLM_CHROMIUM_POLICY_BROWSERS)
+list(JOIN vlm_firefox_policy_rows ", " VLM_FIREFOX_POLICY_BROWSERS)
+
 set(VLM_IDENTITY_HEADER ${CMAKE_BINARY_DIR}/generated/vlm_identity.h)
 file(CONFIGURE OUTPUT ${VLM_IDENTITY_HEADER} CONTENT [[
 // Generated from packaging/product.json and the extension key in use.
@@ -94,6 +126,11 @@ file(CONFIGURE OUTPUT ${VLM_IDENTITY_HEADER} CONTENT [[
 #define VLM_CHROMIUM_EXTENSION_ID "@VLM_CHROMIUM_EXTENSION_ID@"
 #define VLM_FIREFOX_EXTENSION_ID "@VLM_FIREFOX_EXTENSION_ID@"
 #define VLM_MIME_TYPE "@VLM_MIME_TYPE@"
+// {name, key under HKEY_LOCAL_MACHINE\Software\Policies} of each browser that reads
+// the Chromium host manifest, and of each that reads Firefox's.
+#define VLM_CHROMIUM_POLICY_BROWSERS @VLM_CHROMIUM_POLICY_BROWSERS@
+#define VLM_FIREFOX_POLICY_BROWSERS @VLM_FIREFOX_POLICY_BROWSERS@
+#define VLM_FORCELIST_BROWSER_NAMES "@VLM_FORCELIST_BROWSER_NAMES@"
 ]] @ONLY)
 
 add_library(vlm_identity INTERFACE)

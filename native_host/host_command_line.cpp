@@ -1,5 +1,7 @@
 #include "native_host/host_command_line.h"
 
+#include "vlm_identity.h"
+
 namespace vlm {
 
 HostMode ParseHostCommandLine(const std::vector<std::string>& arguments) {
@@ -11,7 +13,12 @@ HostMode ParseHostCommandLine(const std::vector<std::string>& arguments) {
         const bool originOrPath = first.find_first_of(":/\\") != std::string::npos;
         return originOrPath ? HostMode::kNativeMessaging : HostMode::kUsageError;
     }
+    if (first == "--force-install") {
+        return arguments.size() == 2 || arguments.size() == 3 ? HostMode::kForceInstall
+                                                              : HostMode::kUsageError;
+    }
     if (arguments.size() != 1) return HostMode::kUsageError;
+    if (first == "--remove-force-install") return HostMode::kRemoveForceInstall;
     if (first == "--get-cid") return HostMode::kGetCid;
     if (first == "--policy") return HostMode::kPolicy;
     if (first == "--help" || first == "-h" || first == "/?") return HostMode::kHelp;
@@ -20,11 +27,21 @@ HostMode ParseHostCommandLine(const std::vector<std::string>& arguments) {
 
 const char* HostUsage() {
     return "usage: vl_marker_host.exe [--get-cid | --policy | --help]\n"
+           "       vl_marker_host.exe --force-install UPDATE_URL [XPI_URL]\n"
+           "       vl_marker_host.exe --remove-force-install\n"
            "  --get-cid  print this user's computer identifier (derived and stored on\n"
            "             first use, as the plug-in does) and exit\n"
            "  --policy   print the origin policy in force (AllowedOrigins under\n"
            "             HKLM, else HKCU, Software\\Policies\\QuorixGC\\vl_marker) and\n"
            "             each of its entries as parsed or ignored, and exit\n"
+           "  --force-install  as an administrator: register the extension for every\n"
+           "             user in the machine policies, beside the entries already there:\n"
+           "             ExtensionInstallForcelist of " VLM_FORCELIST_BROWSER_NAMES "\n"
+           "             (\"ID;UPDATE_URL\", UPDATE_URL naming the update manifest) and,\n"
+           "             with XPI_URL, Firefox's ExtensionSettings (force_installed from\n"
+           "             XPI_URL); an empty URL leaves that family alone. Nothing changes\n"
+           "             when a policy there cannot be merged safely; exit 1 then\n"
+           "  --remove-force-install  remove exactly that registration again\n"
            "  --help     print this text\n"
            "Started by a browser (native messaging host com.quorixgc.vl_marker), it\n"
            "answers framed JSON requests on standard input: {\"method\":\"getCID\"}.\n"

@@ -16,6 +16,9 @@ enum class HostMode {
     kNativeMessaging,  // framed requests on stdin, answers on stdout
     kGetCid,           // --get-cid: print the identifier as a line and exit
     kPolicy,           // --policy: print the origin policy in force and exit
+    kForceInstall,     // --force-install UPDATE_URL [XPI_URL]: register the extension in
+                       // the browsers' machine policies (an empty URL skips that family)
+    kRemoveForceInstall,  // --remove-force-install: remove that registration
     kHelp,             // --help
     kUsageError,       // an option or word we do not know, or extra arguments
 };

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "native_host/force_install.h"
 #include "native_host/host_command_line.h"
 #include "native_host/host_computer_id.h"
 #include "native_host/host_session.h"
 #include "native_host/stdio_streams.h"
+#include "platform/win32/win32_force_install_registry.h"
 #include "platform/win32/win32_policy_registry.h"
 #include "policy/describe_origin_policy.h"
+#include "vlm_identity.h"
 
 namespace {
 
@@ -54,6 +57,30 @@ int PrintOriginPolicy() {
     return 0;
 }
 
+// The extension's identity: the key the build packs it with, and product.json.
+const vlm::ForcedExtension kExtension = {VLM_CHROMIUM_EXTENSION_ID, VLM_FIREFOX_EXTENSION_ID};
+
+// Run by the per-machine packages (and by administrators): each line says what was
+// done to which policy, or why nothing was.
+int ChangeForceInstall(bool install, const std::vector<std::string>& arguments) {
+    vlm::Win32ForceInstallRegistry registry;
+    std::vector<std::string> report;
+    bool done = false;
+    if (install) {
+        vlm::ForceInstallSources sources;
+        sources.chromiumUpdateUrl = arguments[1];
+        if (arguments.size() > 2) sources.firefoxInstallUrl = arguments[2];
+        done = vlm::WriteForceInstall(registry, kExtension, sources, report);
+    } else {
+        done = vlm::RemoveForceInstall(registry, kExtension, report);
+    }
+    for (const std::string& line : report) {
+        std::fprintf(done ? stdout : stderr, "vl_marker_host: %s\n", line.c_str());
+    }
+    if (!done && report.empty()) std::fprintf(stderr, "vl_marker_host: failed\n");
+    return done ? 0 : 1;
+}
+
 int Run(const std::vector<std::string>& arguments) {
     switch (vlm::ParseHostCommandLine(arguments)) {
     case vlm::HostMode::kNativeMessaging:
@@ -62,6 +89,10 @@ int Run(const std::vector<std::string>& arguments) {
         return PrintComputerId();
     case vlm::HostMode::kPolicy:
         return PrintOriginPolicy();
+    case vlm::HostMode::kForceInstall:
+        return ChangeForceInstall(true, arguments);
+    case vlm::HostMode::kRemoveForceInstall:
+        return ChangeForceInstall(false, arguments);
     case vlm::HostMode::kHelp:
         std::fputs(vlm::HostUsage(), stdout);
         return 0;

@@ -37,7 +37,7 @@ product_version=$(echo "$version" | awk -F. '
     printf "%d.%d.%d\n", $1, $2, $3 * 1000 + $4 }')
 [ -n "$product_version" ] || {
   echo "msi: version '$version' is not MAJOR.MINOR.PATCH.TWEAK within 255.255.64.999" >&2; exit 2; }
-for tool in wixl msibuild faketime python3; do
+for tool in wixl msibuild msiinfo faketime python3; do
   command -v "$tool" >/dev/null ||
     { echo "msi: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
@@ -78,6 +78,14 @@ source="$msi.wxs"
 "$here/pack.py" fill --product "$here/product.json" "$here/msi/vl_marker.wxs" "$source"
 # wixl takes only relative file names: it runs in the payload folder.
 (cd "$dir" && TZ=UTC0 faketime -f "$frozen" wixl -a "$arch" "$@" -o "$unsigned" "$source")
+# wixl writes SecureCustomProperties itself and refuses a second one: the force-install
+# properties join its list here, so that they reach the deferred actions however the
+# install is elevated.
+if [ "$scope" = perMachine ]; then
+  secure=$(msiinfo export "$unsigned" Property | awk -F '\t' '$1 == "SecureCustomProperties" { print $2 }')
+  TZ=UTC0 faketime -f "$frozen" msibuild "$unsigned" -q "UPDATE \`Property\` SET \`Value\` = \
+'${secure:+$secure;}EXTENSION_UPDATE_URL;EXTENSION_XPI_URL' WHERE \`Property\` = 'SecureCustomProperties'"
+fi
 rm -f "$source"
 stamp 00000000-0000-0000-0000-000000000000
 stamp "$(code "package $(sha256sum < "$unsigned" | cut -c1-64)")"

@@ -228,6 +228,10 @@ def quoted(names):
     return " ".join(f'"{name}"' for name in names)
 
 
+def and_joined(names):
+    return ", ".join(names[:-1]) + " and " + names[-1] if len(names) > 1 else "".join(names)
+
+
 def placeholders(product, identity=None, version=None):
     """What each @VLM_...@ name of a template stands for."""
     browsers = product["browsers"]
@@ -237,7 +241,7 @@ def placeholders(product, identity=None, version=None):
         "VLM_MIME_TYPE": product["mime_type"], "VLM_PLUGIN_ID": product["plugin_id"],
         "VLM_HOST_NAME": product["host_name"], "VLM_INSTALL_FOLDER": product["install_folder"],
         "VLM_FIREFOX_EXTENSION_ID": product["firefox_extension_id"],
-        "VLM_BROWSER_NAMES": ", ".join(names[:-1]) + " and " + names[-1],
+        "VLM_BROWSER_NAMES": and_joined(names),
         # cmd's for lists: each browser's key under Software, by the host manifest it
         # reads, and the vendors' keys above them (which go when left empty).
         "VLM_BROWSER_KEYS": quoted(b["key"] for b in browsers),
@@ -257,6 +261,13 @@ def placeholders(product, identity=None, version=None):
     for family in dict.fromkeys(b["host_manifest"] for b in browsers):
         values[f"VLM_{family.upper()}_BROWSER_KEYS"] = quoted(
             b["key"] for b in browsers if b["host_manifest"] == family)
+    # The force-install policies under HKEY_LOCAL_MACHINE\Software\Policies.
+    chromium_family = [b for b in browsers if b["host_manifest"] == "chromium"]
+    values["VLM_FORCELIST_BROWSER_NAMES"] = and_joined([b["name"] for b in chromium_family])
+    values["VLM_FORCELIST_KEYS"] = ",\n  ".join(
+        f'{b["policies"]}\\ExtensionInstallForcelist' for b in chromium_family)
+    values["VLM_FIREFOX_POLICY_KEYS"] = ", ".join(
+        b["policies"] for b in browsers if b["host_manifest"] == "firefox")
     registrations = []
     for index, browser in enumerate(browsers):
         registrations.append(

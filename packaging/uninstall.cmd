@@ -16,17 +16,20 @@ set "VENDOR_DIR=%APPDATA%\@VLM_VENDOR@"
 set "TARGET_DIR=%APPDATA%\@VLM_INSTALL_FOLDER@"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 
-rem The files go first: while a browser holds one, the registrations stay consistent.
-for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe") do (
-  if exist "%%~F" del /f /q "%%~F" >nul 2>&1
-  if exist "%%~F" goto :file_in_use
+rem Nothing is removed while a browser holds one of the files, so that a refused run
+rem leaves the install whole; and the registrations go before the files, so that a
+rem file that cannot be deleted after all is never left registered.
+rem A file that cannot be opened for writing is in use: Windows refuses that for a
+rem running program and a loaded DLL. Opening it to append writes nothing.
+set "IN_USE="
+for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
+  if exist "%%~F" (
+    set "WRITABLE="
+    set "WRITABLE=1" >>"%%~F" 2>nul
+    if not defined WRITABLE call set "IN_USE=%%IN_USE%% %%~nxF"
+  )
 )
-for %%B in (chromium firefox) do (
-  if exist "%TARGET_DIR%\%HOST_NAME%.%%B.json" del /f /q "%TARGET_DIR%\%HOST_NAME%.%%B.json" >nul 2>&1
-)
-rem Folders go only when empty, so nothing else that lives there is touched.
-if exist "%TARGET_DIR%\" rd "%TARGET_DIR%" 2>nul
-if exist "%VENDOR_DIR%\" rd "%VENDOR_DIR%" 2>nul
+if defined IN_USE goto :files_in_use
 
 reg query "%PLUGIN_KEY%" >nul 2>&1
 if errorlevel 1 goto :registration_gone
@@ -44,6 +47,14 @@ for %%K in (@VLM_BROWSER_KEYS@) do (
 )
 for %%K in (@VLM_BROWSER_PARENT_KEYS@) do call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K"
 
+for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
+  if exist "%%~F" del /f /q "%%~F" >nul 2>&1
+  if exist "%%~F" goto :file_left
+)
+rem Folders go only when empty, so nothing else that lives there is touched.
+if exist "%TARGET_DIR%\" rd "%TARGET_DIR%" 2>nul
+if exist "%VENDOR_DIR%\" rd "%VENDOR_DIR%" 2>nul
+
 setlocal EnableDelayedExpansion
 echo vl_marker is removed for !USERNAME!. Restart your browser to unload it.
 endlocal
@@ -55,11 +66,21 @@ echo uninstall: APPDATA is not set, so there is no user profile to remove from.
 set "STATUS=1"
 goto :end
 
-:file_in_use
+:files_in_use
 setlocal EnableDelayedExpansion
-echo uninstall: a file in !TARGET_DIR! is in use.
+echo uninstall: in use in !TARGET_DIR!:!IN_USE!
 endlocal
-echo Close every browser window and run uninstall.cmd again.
+echo A browser is running the host or has loaded the plug-in. Close every browser
+echo window (@VLM_BROWSER_NAMES@ or any other), then run uninstall.cmd again.
+echo Nothing was removed.
+set "STATUS=1"
+goto :end
+
+:file_left
+setlocal EnableDelayedExpansion
+echo uninstall: the registrations are removed, but a file in !TARGET_DIR! is in use.
+endlocal
+echo Close every browser window and run uninstall.cmd again to remove the files.
 set "STATUS=1"
 goto :end
 

@@ -40,6 +40,12 @@ TEST(HostCommandLine, BrowserStartsAndShellOptions) {
         {{"get-cid"}, HostMode::kUsageError},
         {{"policy"}, HostMode::kUsageError},
         {{"get-cid", "vl_marker@quorixgc.com"}, HostMode::kUsageError},
+        {{"--force-install"}, HostMode::kUsageError},
+        {{"--force-install", "https://example.com/updates.xml"}, HostMode::kForceInstall},
+        {{"--force-install", "", "https://example.com/vl_marker.xpi"}, HostMode::kForceInstall},
+        {{"--force-install", "a", "b", "c"}, HostMode::kUsageError},
+        {{"--remove-force-install"}, HostMode::kRemoveForceInstall},
+        {{"--remove-force-install", "x"}, HostMode::kUsageError},
     };
     for (const auto& c : cases) {
         std::string joined;

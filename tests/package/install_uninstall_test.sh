@@ -150,6 +150,40 @@ run_cmd "$work/release" install.cmd /quiet >/dev/null || fail "second install"
 run_cmd "$work/release" uninstall.cmd /quiet >/dev/null || fail "uninstall from a crowded profile"
 expect_same_state "$before" "crowded profile"
 
+echo "== uninstall while a browser runs the installed host"
+# A browser keeps the host running for as long as it runs: here the installed host
+# waits on a pipe, after answering once, so that it surely runs. It is started as
+# Chrome starts it, with the origin of the extension that the package holds.
+extension_id=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["chromium_extension_id"])' \
+  "$package/identity.json")
+run_cmd "$work/release" install.cmd /quiet >/dev/null || fail "install before the held uninstall"
+installed_state=$(snapshot)
+rm -f "$work/host.in" "$work/host.out"
+mkfifo "$work/host.in"
+w "$appdata_win\\QuorixGC\\vl_marker\\vl_marker_host.exe" "chrome-extension://$extension_id/" \
+  < "$work/host.in" > "$work/host.out" 2>/dev/null &
+host_job=$!
+exec 7> "$work/host.in"
+printf '\023\000\000\000{"method":"getCID"}' >&7
+tries=0
+while [ ! -s "$work/host.out" ] && [ $tries -lt 100 ]; do sleep 0.2; tries=$((tries + 1)); done
+[ -s "$work/host.out" ] || fail "the installed host did not answer"
+if out=$(run_cmd "$work/release" uninstall.cmd /quiet); then
+  fail "uninstall succeeded while the host ran: $out"
+fi
+case "$out" in
+  *"in use in $appdata_win\\QuorixGC\\vl_marker: vl_marker_host.exe"*"Nothing was removed."*) ;;
+  *) fail "uninstall did not say what to close: $out" ;;
+esac
+[ "$(snapshot)" = "$installed_state" ] || {
+  fail "the refused uninstall changed registrations or files:"
+  printf '%s\n' "$installed_state" > "$work/before.txt"; snapshot > "$work/after.txt"
+  diff "$work/before.txt" "$work/after.txt" || true; }
+exec 7>&-
+wait "$host_job" || fail "the held host exited with status $?"
+out=$(run_cmd "$work/release" uninstall.cmd /quiet) || fail "uninstall once the host ended: $out"
+expect_same_state "$before" "uninstall once the host ended"
+
 echo "== install.cmd without the plug-in beside it"
 mkdir -p "$work/alone"
 cp "$work/release/install.cmd" "$work/alone/"

@@ -1,0 +1,45 @@
+#pragma once
+// Registers the extension in the browsers' machine policies so that they install it for
+// every user (Chrome, Edge and Chromium: ExtensionInstallForcelist; Firefox:
+// ExtensionSettings), beside whatever the administrator has there, and removes exactly
+// that registration again. Written to HKEY_LOCAL_MACHINE\Software\Policies in the
+// 64-bit view, the one 64-bit browsers read; Windows shares that key with the 32-bit view.
+
+#include <string>
+#include <vector>
+
+#include "native_host/force_install_registry.h"
+
+namespace vlm {
+
+struct ForcedExtension {
+    std::string chromiumId;  // the 32 letters a-p of the Chromium-family extension ID
+    std::string firefoxId;   // the add-on id
+};
+
+// Where each family gets the extension; an empty URL leaves that family alone.
+struct ForceInstallSources {
+    std::string chromiumUpdateUrl;  // an update manifest (updates.xml), http(s)
+    std::string firefoxInstallUrl;  // the signed .xpi, http(s) or file:///
+};
+
+// Whether text may be put into a policy as the update URL or the .xpi's URL: printable
+// ASCII without spaces, with the scheme the browsers take.
+bool IsAcceptableUpdateUrl(const std::string& url);
+bool IsAcceptableInstallUrl(const std::string& url);
+
+// Reads every policy it would change first and changes nothing when one of them cannot
+// be merged safely (a Firefox value that is not a JSON object, a value that cannot be
+// read): then false. Otherwise writes ours: an entry already naming our extension keeps
+// its number and gets our URL, else ours takes the lowest free number; Firefox's JSON
+// gets our member and keeps all others. Each line of report says what was done or why not.
+bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
+                       const ForceInstallSources& sources, std::vector<std::string>& report);
+
+// Deletes every forcelist entry naming our extension and our member of Firefox's JSON
+// (the value itself when nothing else is left), then the keys that this left empty.
+// Everything else stays as it is. False when something could not be read or removed.
+bool RemoveForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
+                        std::vector<std::string>& report);
+
+}  // namespace vlm
