@@ -171,6 +171,9 @@ def pack_crx(chromium, folder, key, out_crx, expected_id, der):
         shutil.copytree(folder, stage)
         for name in files_under(stage):
             os.utime(os.path.join(stage, name), (epoch(), epoch()))
+        # The packer stores folders (_locales/en/) with their times too.
+        for subfolder, _, _ in os.walk(stage):
+            os.utime(subfolder, (epoch(), epoch()))
         # Chromium's packer reads PKCS#8 only: a key in another form (PKCS#1 "RSA
         # PRIVATE KEY") is converted into this private folder first.
         with open(key, "rb") as f:

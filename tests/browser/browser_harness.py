@@ -346,13 +346,15 @@ def cid_of(answer):
     return answer[4:] if isinstance(answer, str) and answer.startswith("cid:") else ""
 
 
-async def check_first_answer(browser, page, failures, wine, nphost, dll):
+async def check_first_answer(browser, page, failures, wine, nphost, dll, prompts):
     """Checks that the page's API exists before its first script and that its first
-    getCID() answers the stored value (reg query), which nphost gets from the plug-in
-    too. Returns the call's text and the identifier it carried ("" if none)."""
+    getCID(), allowed in the consent prompt (`prompts`, the browser's driver of it),
+    answers the stored value (reg query), which nphost gets from the plug-in too.
+    Returns the call's text and the identifier it carried ("" if none)."""
+    from consent_checks import call_allowing
     failures.check("window.vlMarker exists before the page's first script",
                    await browser.evaluate(page, "window.apiAtFirstScript") == "object")
-    first = await browser.evaluate(page, GET)
+    first = await call_allowing(browser, prompts, page, GET)
     cid = cid_of(first)
     failures.check("getCID() gives 8 lower-case hex digits",
                    re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
@@ -438,10 +440,12 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
                    registration.start_count() == 1, f"{registration.start_count()} starts")
 
 
-def run_policy_test(what, start_browser, manifest_dir, argv):
+def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked):
     """The whole origin policy test for one browser: `argv` is HOST_MANIFEST WINE_RUN
     PREFIX HOST_EXE WORK; `start_browser(work)` starts and connects the browser, with the
-    extension loaded, and `manifest_dir(work)` is where it looks for the host."""
+    extension loaded, and `manifest_dir(work)` is where it looks for the host;
+    `check_no_user_asked(browser, failures, allowed_origin)` checks, after both pages'
+    calls, that the user was never asked."""
     host_manifest, wine_run, prefix, host_exe, work = argv
     failures = Failures()
     wine = Wine(wine_run, prefix)
@@ -454,6 +458,7 @@ def run_policy_test(what, start_browser, manifest_dir, argv):
         try:
             await check_under_policy(browser, failures, wine, registration, allowed_origin,
                                      f"http://localhost:{port}")
+            await check_no_user_asked(browser, failures, allowed_origin)
         finally:
             await browser.close()
 

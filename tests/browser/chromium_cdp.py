@@ -2,6 +2,7 @@
 an unpacked extension, open pages, evaluate script in them."""
 
 import asyncio
+import base64
 import json
 import os
 
@@ -16,6 +17,11 @@ class Chromium(NumberedRequests):
         policy installs, which needs `extension_updates`: background networking on)."""
         super().__init__()
         self.profile = profile
+        # A profile used before holds the last run's port until this run writes its own.
+        try:
+            os.remove(os.path.join(profile, "DevToolsActivePort"))
+        except FileNotFoundError:
+            pass
         # Newer builds ignore --load-extension unless this feature is off.
         loaded = ["--disable-features=DisableLoadExtensionCommandLineSwitch",
                   f"--load-extension={extension}"] if extension else []
@@ -88,3 +94,67 @@ class Chromium(NumberedRequests):
         if self.socket:
             await self.socket.close()
         self.browser.kill()
+
+    async def page_targets(self, url_prefix):
+        """The open pages (tabs and windows) whose URL starts with `url_prefix`."""
+        targets = (await self.send("Target.getTargets"))["targetInfos"]
+        return [t for t in targets if t["type"] == "page" and t["url"].startswith(url_prefix)]
+
+    async def wait_for_page(self, url_prefix, seconds=10):
+        """The first page whose URL starts with `url_prefix`, attached once it has loaded:
+        (targetId, session); None if none opens in time."""
+        for _ in range(int(seconds / 0.05)):
+            found = await self.page_targets(url_prefix)
+            if found:
+                target = found[0]["targetId"]
+                attached = await self.send("Target.attachToTarget",
+                                           {"targetId": target, "flatten": True})
+                session = attached["sessionId"]
+                while await self.evaluate(session, "document.readyState") != "complete":
+                    await asyncio.sleep(0.05)
+                return target, session
+            await asyncio.sleep(0.05)
+        return None
+
+    async def close_target(self, target):
+        await self.send("Target.closeTarget", {"targetId": target})
+
+    async def screenshot(self, session, path):
+        shot = await self.send("Page.captureScreenshot", {"format": "png"}, session)
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+
+def extension_url(host_manifest):
+    """chrome-extension://ID/ of the extension the host manifest allows first: the ID of
+    the key the build packed the extension with."""
+    with open(host_manifest) as f:
+        return json.load(f)["allowed_origins"][0]
+
+
+class ChromiumPrompts:
+    """The extension's consent prompt, a popup window that DevTools lists as a page."""
+
+    def __init__(self, browser, extension_url):
+        self.browser = browser
+        self.prompt_url = extension_url + "prompt.html"
+
+    @classmethod
+    def of(cls, browser, host_manifest):
+        """The prompt of the extension that `host_manifest` allows first."""
+        return cls(browser, extension_url(host_manifest))
+
+    async def wait_open(self, seconds):
+        return await self.browser.wait_for_page(self.prompt_url, seconds)
+
+    async def evaluate(self, handle, expression):
+        return await self.browser.evaluate(handle[1], expression)
+
+    async def close(self, handle):
+        await self.browser.close_target(handle[0])
+
+    async def url(self, handle):
+        return self.prompt_url
+
+    async def count(self):
+        return len(await self.browser.page_targets(self.prompt_url))

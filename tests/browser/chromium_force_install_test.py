@@ -20,7 +20,8 @@ sys.dont_write_bytecode = True
 from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, cid_of,
                              fresh_dir, in_private_mount_namespace, run_bounded,
                              serve_files)
-from chromium_cdp import Chromium
+from chromium_cdp import Chromium, ChromiumPrompts
+from consent_checks import call_allowing
 
 POLICY_DIR = "/etc/chromium"
 in_private_mount_namespace(POLICY_DIR)
@@ -107,8 +108,10 @@ async def wait_for_version(browser, wanted, seconds):
 
 
 async def page_answer(browser):
+    """A page's call, allowed in the consent prompt if it asks (the first start's does)."""
     page = await browser.open_page(f"http://127.0.0.1:{port}/probe.html")
-    return await browser.evaluate(page, GET)
+    prompts = ChromiumPrompts(browser, f"chrome-extension://{extension_id}/")
+    return await call_allowing(browser, prompts, page, GET)
 
 
 async def force_installed():

@@ -16,7 +16,7 @@ sys.dont_write_bytecode = True
 from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
-from chromium_cdp import Chromium
+from chromium_cdp import Chromium, ChromiumPrompts
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example, classic = sys.argv[1:12]
 failures = Failures()
@@ -47,7 +47,8 @@ async def with_host(registration):
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
-        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
+        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll,
+                                              ChromiumPrompts.of(browser, host_manifest))
         starts = registration.start_count()
         failures.check("the first call started the host once", starts == 1, f"{starts} starts")
         with open(host_manifest) as f:
@@ -75,7 +76,7 @@ async def with_host(registration):
         failures.check("every request names the page's real origin, never one it posted",
                        len(sent) == 3 and origins == {page_origin}, f"requests sent: {sent}")
         failures.check("the unknown method never reached the host",
-                       all(request.get("method") in ("hello", "getCID")
+                       all(request.get("method") in ("hello", "policy", "getCID")
                            for request in registration.sent_requests(at_least=4)),
                        f"requests sent: {registration.sent_requests(at_least=4)}")
         failures.check("all calls were served by the first host process",

@@ -1,7 +1,8 @@
 """chromium_library_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE
 MODULE WORK [policy]: a page that imports the client library (MODULE), in headless
 Chromium with the real extension and the host under Wine. Without `policy`: the page
-gets the stored identifier (reg query) through the extension; with the host
+gets the stored identifier (reg query) through the extension once the user allows it in
+the prompt; with the host
 unregistered, host-unavailable; against a host that reads and never answers, timeout;
 without the extension, not-installed. With `policy`, under a machine origin policy
 allowing http://127.0.0.1:PORT: the page served as http://localhost:PORT gets
@@ -15,7 +16,8 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, fresh_dir,
                              run_bounded, serve_pages)
-from chromium_cdp import Chromium
+from chromium_cdp import Chromium, ChromiumPrompts
+from consent_checks import call_allowing
 from library_harness import ask, library_pages, silent_host
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, module, work = sys.argv[1:9]
@@ -45,7 +47,8 @@ async def identifier():
     try:
         await browser.connect()
         page = await browser.open_page(page_url)
-        answer = await browser.evaluate(page, ask(timeout_ms=60000))
+        answer = await call_allowing(browser, ChromiumPrompts.of(browser, host_manifest), page,
+                                     ask(timeout_ms=60000))
         stored = wine.stored_cid()
         failures.check("through the extension the page gets the stored identifier",
                        re.fullmatch(r"extension cid:[0-9a-f]{8}", str(answer)) is not None

@@ -5,12 +5,13 @@ http://localhost:PORT is refused with "Origin not allowed" and leaves a missing 
 key missing (reg query); served from the allowed origin it gets the identifier. The
 policy keys are removed at the end, whatever the outcome."""
 
+import asyncio
 import os
 import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import run_policy_test
-from chromium_cdp import Chromium
+from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 
 chromium, extension = sys.argv[1:3]
 
@@ -22,6 +23,24 @@ async def start_chromium(work):
     return browser
 
 
+EXTENSION_URL = extension_url(sys.argv[3])
+
+
+async def check_no_user_asked(browser, failures, allowed_origin):
+    """No prompt opened, and the options page says an administrator manages the list,
+    showing its entry as the host describes it."""
+    failures.check("under the policy no prompt opened",
+                   await ChromiumPrompts(browser, EXTENSION_URL).count() == 0)
+    options = await browser.open_page(EXTENSION_URL + "options.html")
+    while await browser.evaluate(options, "document.body.dataset.ready") != "true":
+        await asyncio.sleep(0.05)
+    shown = await browser.evaluate(options, """[document.getElementById('managed').hidden,
+        document.getElementById('managed-entries').textContent,
+        document.body.dataset.decisions].join('|')""")
+    failures.check("the options page shows the administrator's list and no decision of the user",
+                   shown == f"false|{allowed_origin}|0", repr(shown))
+
+
 run_policy_test("Chromium", start_chromium,
                 lambda work: os.path.join(work, "profile", "NativeMessagingHosts"),
-                sys.argv[3:8])
+                sys.argv[3:8], check_no_user_asked)

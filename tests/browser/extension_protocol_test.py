@@ -2,7 +2,7 @@
 HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK: the extension's page channel and its
 protocol with the host, in a real browser.
 
-- A hostile page (unknown, over-long and oversized methods, malformed messages,
+- A hostile page of an origin the user allowed (unknown, over-long and oversized methods, malformed messages,
   thousands of requests at once) gets errors with their codes in that page alone: the
   host is started once, and another tab's getCID() still answers.
 - The first release's extension scripts (LEVEL1_EXTENSION) against this host get the
@@ -23,6 +23,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import (GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
                              fresh_dir, run_bounded, serve_pages)
+from consent_checks import call_allowing
 
 kind, binary, extension, level1_extension, host_manifest, wine_run, prefix, host_exe, work = \
     sys.argv[1:10]
@@ -131,6 +132,12 @@ class Session:
             except BaseException:
                 await self.browser.close()
                 raise
+        if kind == "chromium":
+            from chromium_cdp import ChromiumPrompts
+            self.prompts = ChromiumPrompts.of(self.browser, host_manifest)
+        else:
+            from firefox_bidi import FirefoxPrompts
+            self.prompts = FirefoxPrompts(self.browser)
         return self
 
     async def __aexit__(self, *_):
@@ -152,7 +159,7 @@ async def hostile_page():
         browser, registration = session.browser, session.registration
         hostile = await browser.open_page(page_url)
         other = await browser.open_page(page_url)
-        before = await session.get(other)
+        before = await call_allowing(browser, session.prompts, other, GET_CODED)
         failures.check("the other tab gets the identifier first", before.startswith("cid:"),
                        before)
         flood, during = await asyncio.gather(browser.evaluate(hostile, HOSTILE),
@@ -181,8 +188,8 @@ async def hostile_page():
         sent = registration.sent_requests(at_least=1)
         methods = {request.get("method") for request in sent}
         origins = {request.get("origin") for request in sent if "origin" in request}
-        failures.check("the host heard only hello and getCID, with the page's real origin",
-                       methods == {"hello", "getCID"} and origins == {page_origin},
+        failures.check("the host heard only hello, policy and getCID, with the page's real origin",
+                       methods == {"hello", "policy", "getCID"} and origins == {page_origin},
                        f"methods {methods}, origins {origins}")
         failures.check("each connection said hello first, with an id",
                        sent[0].get("method") == "hello" and isinstance(sent[0].get("id"), int),

@@ -83,7 +83,10 @@ class Firefox(NumberedRequests):
 
     async def open_page(self, url):
         """Opens `url` in a new tab and waits for its load; returns the tab's context."""
-        created = await self.send("browsingContext.create", {"type": "tab"})
+        # In the first window, not in whichever window has the focus (an extension's popup).
+        first = (await self.send("browsingContext.getTree", {"maxDepth": 0}))["contexts"][0]
+        created = await self.send("browsingContext.create",
+                                  {"type": "tab", "referenceContext": first["context"]})
         context = created["context"]
         await self.send("browsingContext.navigate",
                         {"context": context, "url": url, "wait": "complete"})
@@ -103,3 +106,59 @@ class Firefox(NumberedRequests):
         if self.socket:
             await self.socket.close()
         self.browser.kill()
+
+    async def contexts_at(self, url_prefix):
+        """The top-level browsing contexts whose URL starts with `url_prefix`."""
+        tree = await self.send("browsingContext.getTree", {"maxDepth": 0})
+        return [c for c in tree["contexts"] if c["url"].startswith(url_prefix)]
+
+    async def close_context(self, context):
+        await self.send("browsingContext.close", {"context": context})
+
+    async def quit(self):
+        """Closes the browser as a user would, so that it writes its profile to disk."""
+        try:
+            await asyncio.wait_for(self.send("browser.close"), 5)
+        except (asyncio.TimeoutError, RuntimeError):
+            pass
+        for _ in range(200):
+            if self.browser.process.poll() is not None:
+                break
+            await asyncio.sleep(0.05)
+        await self.close()
+
+
+class FirefoxPrompts:
+    """The prompt as a browsing context; its moz-extension URL tells this install's UUID."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.extension_url = None
+
+    async def _prompts(self):
+        return [c for c in await self.browser.contexts_at("moz-extension://")
+                if c["url"].endswith("/prompt.html")]
+
+    async def wait_open(self, seconds):
+        for _ in range(int(seconds / 0.05)):
+            found = await self._prompts()
+            if found:
+                context = found[0]
+                self.extension_url = context["url"][:-len("prompt.html")]
+                while await self.browser.evaluate(context["context"], "document.readyState") != "complete":
+                    await asyncio.sleep(0.05)
+                return context
+            await asyncio.sleep(0.05)
+        return None
+
+    async def evaluate(self, handle, expression):
+        return await self.browser.evaluate(handle["context"], expression)
+
+    async def close(self, handle):
+        await self.browser.close_context(handle["context"])
+
+    async def url(self, handle):
+        return handle["url"]
+
+    async def count(self):
+        return len(await self._prompts())

@@ -16,7 +16,8 @@ sys.dont_write_bytecode = True
 from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, cid_of,
                              fresh_dir, in_private_mount_namespace, run_bounded,
                              serve_files)
-from firefox_bidi import Firefox
+from firefox_bidi import Firefox, FirefoxPrompts
+from consent_checks import call_allowing
 
 firefox, package, wine_run, prefix, host_exe, work = sys.argv[1:7]
 DISTRIBUTION = os.path.join(os.path.dirname(os.path.realpath(firefox)), "distribution")
@@ -61,7 +62,7 @@ async def force_installed():
         failures.check("the policy installed the release's .xpi: pages have window.vlMarker",
                        api == "object" and f"/vl_marker/{xpi}" in requested,
                        f"{api!r}; requests: {requested}")
-        answer = await browser.evaluate(page, GET)
+        answer = await call_allowing(browser, FirefoxPrompts(browser), page, GET)
         cid = cid_of(answer)
         failures.check("a page gets the identifier from the force-installed add-on",
                        re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(answer))

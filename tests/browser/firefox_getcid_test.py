@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True
 from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
                              check_example_page, check_first_answer, fresh_dir,
                              run_bounded, serve_pages)
-from firefox_bidi import Firefox
+from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example, classic = sys.argv[1:12]
 failures = Failures()
@@ -33,7 +33,8 @@ async def check_getcid(registration):
         await browser.connect()
         await browser.install_temporary(extension)
         page = await browser.open_page(page_url)
-        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll)
+        first, cid = await check_first_answer(browser, page, failures, wine, nphost, dll,
+                                              FirefoxPrompts(browser))
         second = await browser.evaluate(page, GET)
         failures.check("a second call is served by the same host process",
                        second == first and registration.start_count() == 1,

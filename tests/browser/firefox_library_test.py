@@ -1,7 +1,8 @@
 """firefox_library_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE MODULE
 WORK: a page that imports the client library (MODULE), in headless Firefox ESR: before
 the extension is installed the page gets not-installed; with it installed as a
-temporary add-on and the host under Wine, the stored identifier (reg query)."""
+temporary add-on and the host under Wine, the stored identifier (reg query) once the
+user allows it in the prompt."""
 
 import os
 import sys
@@ -9,7 +10,8 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import (Failures, HostRegistration, Wine, fresh_dir, run_bounded,
                              serve_pages)
-from firefox_bidi import Firefox
+from consent_checks import call_allowing
+from firefox_bidi import Firefox, FirefoxPrompts
 from library_harness import ask, library_pages
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, module, work = sys.argv[1:9]
@@ -31,7 +33,8 @@ async def check():
                        answer == "none code:not-installed", repr(answer))
         await browser.install_temporary(extension)
         page = await browser.open_page(page_url)
-        answer = await browser.evaluate(page, ask(timeout_ms=60000))
+        answer = await call_allowing(browser, FirefoxPrompts(browser), page,
+                                     ask(timeout_ms=60000))
         stored = wine.stored_cid()
         failures.check("through the extension the page gets the stored identifier",
                        len(stored) == 8 and answer == f"extension cid:{stored}",

@@ -103,14 +103,24 @@ const json kTooLong = Error("Message too long", "malformed-request");
 const json kHello = {{"product", "vl_marker"}, {"version", VLM_PRODUCT_VERSION}, {"protocol", 2}};
 
 const std::string kGetCid = Frame(R"({"method":"getCID"})");
+// One byte over the limit, so dropped and answered with kTooLong.
+const std::string kOverLongRequest =
+    LengthPrefix(vlm::kMaxMessageBytes + 1) + PaddedGetCid(vlm::kMaxMessageBytes + 1);
 
-// Handlers whose store holds "1a2b3c4d", counting in `calls` how often it is asked.
-vlm::RequestHandlers CountingHandlers(int& calls) {
+// What the store gives at its `call`th use in a session, counted from 1.
+using Store = std::string (*)(int call);
+std::string HoldsTheId(int) { return "1a2b3c4d"; }
+std::string HoldsTextThatIsNotUtf8(int) { return "ab\xe9\xff"; }
+std::string HoldsNothing(int) { return ""; }
+std::string OutOfMemoryAtFirstTwoCalls(int call) {
+    if (call <= 2) throw std::bad_alloc();
+    return "1a2b3c4d";
+}
+
+// Handlers over `store`, counting in `calls` how often it is asked.
+vlm::RequestHandlers CountingHandlers(int& calls, Store store = HoldsTheId) {
     vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [&calls] {
-        ++calls;
-        return std::string("1a2b3c4d");
-    };
+    handlers.obtainComputerId = [&calls, store] { return store(++calls); };
     return handlers;
 }
 
@@ -131,6 +141,9 @@ struct SessionCase {
     std::vector<json> answers;
     int exitStatus;
     int identifierCalls;
+    Store store = HoldsTheId;
+    bool outputClosed = false;  // every write refused, as when the browser has gone
+    size_t unreadBytes = 0;     // input left when the session ends
 };
 
 void RunCases(const std::vector<SessionCase>& cases) {
@@ -139,11 +152,13 @@ void RunCases(const std::vector<SessionCase>& cases) {
             SCOPED_TRACE(std::string(c.name) + (chunk == 1 ? ", one byte per read" : ""));
             StringSource input(c.input, chunk);
             StringSink output;
+            output.refuse = c.outputClosed;
             int calls = 0;
-            vlm::RequestHandlers handlers = CountingHandlers(calls);
+            vlm::RequestHandlers handlers = CountingHandlers(calls, c.store);
             EXPECT_EQ(vlm::RunHostSession(input, output, handlers), c.exitStatus);
             EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
             EXPECT_EQ(calls, c.identifierCalls);
+            EXPECT_EQ(input.Unread(), c.unreadBytes);
         }
     }
 }
@@ -151,8 +166,6 @@ void RunCases(const std::vector<SessionCase>& cases) {
 // Requests as the first release's extension sends them (no id): answered as that
 // release's host answered them, with `code` beside each error.
 TEST(HostSession, AnswersTheFirstReleasesRequestsAsItDid) {
-    const std::string tooLong = LengthPrefix(vlm::kMaxMessageBytes + 1) +
-                                PaddedGetCid(vlm::kMaxMessageBytes + 1);
     RunCases({
         {"empty input ends cleanly", "", {}, 0, 0},
         {"getCID answers the identifier", kGetCid, {Cid("1a2b3c4d")}, 0, 1},
@@ -194,13 +207,15 @@ TEST(HostSession, AnswersTheFirstReleasesRequestsAsItDid) {
           Error("Request origin is not text", "malformed-request"),
           Error("Request origin is not text", "malformed-request")},
          0, 0},
-        {"lengths holding 0x1A, 0x0D and 0x0A bytes",
+        // Text mode's 1A and 0D 0A bytes matter only on real streams (the run under Wine);
+        // here these lengths need each of their three low bytes read in its place.
+        {"lengths holding 0x1A, 0x0D and 0x0A bytes, up to the third byte",
          Frame(PaddedGetCid(0x1A)) + Frame(PaddedGetCid(0x0D0A)) + Frame(PaddedGetCid(0x0A0D1A)),
          {Cid("1a2b3c4d"), Cid("1a2b3c4d"), Cid("1a2b3c4d")}, 0, 3},
         {"a message of exactly 1 MiB is served", Frame(PaddedGetCid(vlm::kMaxMessageBytes)),
          {Cid("1a2b3c4d")}, 0, 1},
         {"over 1 MiB is dropped and answered, and the connection goes on",
-         kGetCid + tooLong + kGetCid, {Cid("1a2b3c4d"), kTooLong, Cid("1a2b3c4d")}, 0, 2},
+         kGetCid + kOverLongRequest + kGetCid, {Cid("1a2b3c4d"), kTooLong, Cid("1a2b3c4d")}, 0, 2},
         {"input ending inside an over-long message", kGetCid + LengthPrefix(0xFFFFFFFFu) + "{}",
          {Cid("1a2b3c4d"), kTooLong}, 1, 1},
         {"input ending inside a length", kGetCid + std::string("\x13\x00", 2),
@@ -450,37 +465,18 @@ TEST(HostSession, OverlongMessageIsDroppedThroughASmallBuffer) {
     EXPECT_LE(input.largestRead, 64u * 1024) << "the body was read whole, so held whole";
 }
 
-TEST(HostSession, StoreTextThatIsNotUtf8StillGivesValidJson) {
-    StringSource input(kGetCid, 1 << 30);
-    StringSink output;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return std::string("ab\xe9\xff"); };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes), std::vector<json>{Cid("ab\xef\xbf\xbd\xef\xbf\xbd")});
-}
-
-TEST(HostSession, EmptyStoreTextIsAnsweredAsThePluginGivesIt) {
-    StringSource input(kGetCid, 1 << 30);
-    StringSink output;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [] { return std::string(); };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes), std::vector<json>{Cid("")});
-}
-
-TEST(HostSession, FailureInsideTheStoreIsAnErrorAndTheConnectionGoesOn) {
-    StringSource input(kGetCid + Frame(R"({"id":8,"method":"getCID"})") + kGetCid, 1 << 30);
-    StringSink output;
-    int calls = 0;
-    vlm::RequestHandlers handlers;
-    handlers.obtainComputerId = [&calls]() -> std::string {
-        if (++calls <= 2) throw std::bad_alloc();
-        return "1a2b3c4d";
-    };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+// The store's text is answered as the plug-in gives it, always as valid JSON; a failure
+// inside the store answers that request with an error and the connection goes on.
+TEST(HostSession, AnswersWhatTheStoreGives) {
     const json internal = Error("Internal error", "internal-error");
-    EXPECT_EQ(ParseAnswers(output.bytes),
-              (std::vector<json>{internal, WithId(internal, 8), Cid("1a2b3c4d")}));
+    RunCases({
+        {"text that is not UTF-8 still gives valid JSON", kGetCid,
+         {Cid("ab\xef\xbf\xbd\xef\xbf\xbd")}, 0, 1, HoldsTextThatIsNotUtf8},
+        {"empty text is answered as empty", kGetCid, {Cid("")}, 0, 1, HoldsNothing},
+        {"out of memory inside the store",
+         kGetCid + Frame(R"({"id":8,"method":"getCID"})") + kGetCid,
+         {internal, WithId(internal, 8), Cid("1a2b3c4d")}, 0, 3, OutOfMemoryAtFirstTwoCalls},
+    });
 }
 
 TEST(HostSession, PolicyOutOfMemoryRefusesWithAnInternalError) {
@@ -496,14 +492,14 @@ TEST(HostSession, PolicyOutOfMemoryRefusesWithAnInternalError) {
     EXPECT_EQ(calls, 0);
 }
 
+// When the browser has gone, the session ends at the first answer it cannot send and
+// reads no further request.
 TEST(HostSession, ClosedOutputEndsTheSession) {
-    StringSource input(kGetCid + kGetCid, 1 << 30);
-    StringSink output;
-    output.refuse = true;
-    int calls = 0;
-    vlm::RequestHandlers handlers = CountingHandlers(calls);
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 1);
-    EXPECT_EQ(calls, 1);
+    RunCases({
+        {"after an answer", kGetCid + kGetCid, {}, 1, 1, HoldsTheId, true, kGetCid.size()},
+        {"after an over-long message's error", kOverLongRequest + kGetCid, {}, 1, 0, HoldsTheId, true,
+         kGetCid.size()},
+    });
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The user's decisions on which sites may read the identifier, one entry per pair of
+// the origin that asks and the top-level site it is embedded in (the same origin twice
+// for a top frame), so that consent given to a frame on one site does not carry to
+// another.
+//
+// storage.local, kept across browser restarts until the user withdraws it:
+//   "consent|<origin>|<topOrigin>" = {origin, topOrigin, decision: "allow"|"block", decidedAt}
+// storage.session, forgotten when the browser closes:
+//   "dismissed|<origin>|<topOrigin>" = {origin, topOrigin, decision: "dismissed", decidedAt}
+// A serialised origin holds no "|", so a key names exactly one pair.
+
+export const DECISION_PREFIX = 'consent|';
+export const DISMISSAL_PREFIX = 'dismissed|';
+
+const DECISIONS = new Set(['allow', 'block']);
+
+function keyOf(prefix, origin, topOrigin) {
+  return prefix + origin + '|' + topOrigin;
+}
+
+function entriesUnder(prefix, items) {
+  return Object.entries(items)
+    .filter(([key, value]) => key.startsWith(prefix) && value && typeof value.origin === 'string' &&
+                              typeof value.topOrigin === 'string')
+    .map(([, value]) => value);
+}
+
+// `storage` is the extension API's storage namespace (its `local` and `session` areas).
+export function createConsentStore(storage) {
+  async function read(area, key) {
+    const items = await area.get(key);
+    return items[key];
+  }
+
+  return {
+    // "allow", "block", "dismissed" (closed this browser session) or null (never asked).
+    async decisionFor(origin, topOrigin) {
+      const stored = await read(storage.local, keyOf(DECISION_PREFIX, origin, topOrigin));
+      if (stored && DECISIONS.has(stored.decision)) return stored.decision;
+      const dismissed = await read(storage.session, keyOf(DISMISSAL_PREFIX, origin, topOrigin));
+      return dismissed ? 'dismissed' : null;
+    },
+
+    async remember(origin, topOrigin, decision) {
+      if (decision === 'dismissed') {
+        await storage.session.set({
+          [keyOf(DISMISSAL_PREFIX, origin, topOrigin)]: { origin, topOrigin, decision, decidedAt: Date.now() }
+        });
+        return;
+      }
+      if (!DECISIONS.has(decision)) throw new Error('not a decision: ' + decision);
+      await storage.local.set({
+        [keyOf(DECISION_PREFIX, origin, topOrigin)]: { origin, topOrigin, decision, decidedAt: Date.now() }
+      });
+    },
+
+    // Every decision, stored and of this session, oldest first.
+    async list() {
+      const stored = entriesUnder(DECISION_PREFIX, await storage.local.get(null));
+      const dismissed = entriesUnder(DISMISSAL_PREFIX, await storage.session.get(null));
+      return [...stored, ...dismissed].sort((a, b) => (a.decidedAt || 0) - (b.decidedAt || 0));
+    },
+
+    // After this the pair's next call asks the user again.
+    async withdraw(origin, topOrigin) {
+      await storage.local.remove(keyOf(DECISION_PREFIX, origin, topOrigin));
+      await storage.session.remove(keyOf(DISMISSAL_PREFIX, origin, topOrigin));
+    }
+  };
+}

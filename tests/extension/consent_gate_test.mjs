@@ -1,0 +1,158 @@
+// consent_gate_test.mjs EXTENSION_DIR: the consent gate's decisions over the real
+// consent store on in-memory storage areas, a host that records every request, and a
+// prompt that answers as told: the cases the browser tests cannot stage (a policy that
+// vanishes between two requests, a host that cannot say whether a policy is in force,
+// an opaque origin, a full prompt queue) and what reaches the host in each.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const extension = process.argv[2];
+const load = (name) => import(pathToFileURL(path.join(extension, name)).href);
+const { createConsentGate } = await load('consent_gate.js');
+const { createConsentStore } = await load('consent_store.js');
+
+function memoryArea() {
+  const items = new Map();
+  return {
+    async get(key) {
+      if (key === null) return Object.fromEntries(items);
+      return items.has(key) ? { [key]: structuredClone(items.get(key)) } : {};
+    },
+    async set(values) { for (const [k, v] of Object.entries(values)) items.set(k, structuredClone(v)); },
+    async remove(key) { items.delete(key); }
+  };
+}
+
+const CID = { cid: '4632c6ae' };
+const NOT_ALLOWED = { code: 'not-allowed-by-user',
+                      error: 'The user did not allow this site to read the computer identifier' };
+const SITE = 'https://shop.example';
+
+// policies: what the host's successive policy answers say ("none", "in-force", or an
+// error answer); getCIDs: its successive getCID answers under a policy.
+function setUp({ policies = ['none'], underPolicy = [CID], choice = 'allow' } = {}) {
+  const sent = [];
+  const prompted = [];
+  const store = createConsentStore({ local: memoryArea(), session: memoryArea() });
+  const askHost = async (request) => {
+    sent.push(request);
+    if (request.method === 'policy') {
+      const next = policies.length > 1 ? policies.shift() : policies[0];
+      if (typeof next === 'object') return next;
+      return { policy: { inForce: next === 'in-force', source: next === 'in-force' ? 'machine' : 'none',
+                         fault: null, entries: [] } };
+    }
+    if (request.userAllowed) return CID;
+    return underPolicy.length > 1 ? underPolicy.shift() : underPolicy[0];
+  };
+  let release;
+  const answered = new Promise((resolve) => { release = resolve; });
+  const prompts = {
+    async ask(origin, topOrigin) {
+      prompted.push([origin, topOrigin]);
+      if (choice === 'held') { await answered; return 'allow'; }
+      return choice;
+    }
+  };
+  return { gate: createConsentGate({ askHost, store, prompts }), store, sent, prompted, release };
+}
+
+const cases = [
+  ['no policy, the user allows: asked once, then answered from the stored decision', async () => {
+    const t = setUp();
+    assert.deepEqual(await t.gate.getCID(SITE, SITE), CID);
+    assert.deepEqual(await t.gate.getCID(SITE, SITE), CID);
+    assert.deepEqual(t.prompted, [[SITE, SITE]]);
+    assert.deepEqual(t.sent, [{ method: 'policy' },
+                              { method: 'getCID', origin: SITE, userAllowed: true },
+                              { method: 'getCID', origin: SITE, userAllowed: true }]);
+  }],
+  ['Block and a closed prompt refuse now and later, and the host hears only the policy question', async () => {
+    for (const choice of ['block', 'dismissed']) {
+      const t = setUp({ choice });
+      assert.deepEqual(await t.gate.getCID(SITE, SITE), NOT_ALLOWED);
+      assert.deepEqual(await t.gate.getCID(SITE, SITE), NOT_ALLOWED);
+      assert.equal(t.prompted.length, 1, choice);
+      assert.ok(t.sent.every((r) => r.method === 'policy' && !('origin' in r)), choice);
+    }
+  }],
+  ['a prompt that could not open refuses and is asked again next time', async () => {
+    const t = setUp({ choice: 'failed' });
+    assert.deepEqual(await t.gate.getCID(SITE, SITE), NOT_ALLOWED);
+    assert.deepEqual(await t.gate.getCID(SITE, SITE), NOT_ALLOWED);
+    assert.equal(t.prompted.length, 2);
+  }],
+  ['a full prompt queue refuses with too-many-requests and keeps nothing', async () => {
+    const t = setUp({ choice: 'busy' });
+    assert.equal((await t.gate.getCID(SITE, SITE)).code, 'too-many-requests');
+    assert.equal(await t.store.decisionFor(SITE, SITE), null);
+  }],
+  ['concurrent calls of one pair share one prompt; another pair gets its own', async () => {
+    const t = setUp({ choice: 'held' });
+    const calls = [t.gate.getCID(SITE, SITE), t.gate.getCID(SITE, SITE),
+                   t.gate.getCID('https://ads.example', SITE)];
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    assert.deepEqual(t.prompted, [[SITE, SITE], ['https://ads.example', SITE]]);
+    t.release();
+    assert.deepEqual(await Promise.all(calls), [CID, CID, CID]);
+  }],
+  ['a frame\'s decision is kept for its pair alone', async () => {
+    const t = setUp({ choice: 'block' });
+    await t.store.remember('https://ads.example', SITE, 'allow');
+    assert.deepEqual(await t.gate.getCID('https://ads.example', SITE), CID);
+    assert.deepEqual(await t.gate.getCID('https://ads.example', 'https://news.example'), NOT_ALLOWED);
+    assert.deepEqual(t.prompted, [['https://ads.example', 'https://news.example']]);
+  }],
+  ['under a policy the allow-list decides over a stored Block, and nobody is asked', async () => {
+    const refused = { error: 'Origin not allowed', code: 'origin-not-allowed' };
+    for (const answer of [CID, refused]) {
+      const t = setUp({ policies: ['in-force'], underPolicy: [answer] });
+      await t.store.remember(SITE, SITE, 'block');
+      assert.deepEqual(await t.gate.getCID(SITE, SITE), answer);
+      assert.deepEqual(t.prompted, []);
+      assert.deepEqual(t.sent[1], { method: 'getCID', origin: SITE, userAllowed: false });
+    }
+  }],
+  ['a policy removed between the two requests falls to the user, once', async () => {
+    const consentRequired = { error: 'The user has not allowed this site', code: 'consent-required' };
+    const t = setUp({ policies: ['in-force', 'none'], underPolicy: [consentRequired] });
+    assert.deepEqual(await t.gate.getCID(SITE, SITE), CID);
+    assert.deepEqual(t.prompted, [[SITE, SITE]]);
+    assert.deepEqual(t.sent.map((r) => [r.method, r.userAllowed]),
+                     [['policy', undefined], ['getCID', false], ['getCID', true]]);
+  }],
+  ['a host that cannot answer the policy question gives its error, with no prompt', async () => {
+    const unavailable = { error: 'vl_marker host unavailable: Native host has exited.', code: 'host-unavailable' };
+    const t = setUp({ policies: [unavailable] });
+    assert.deepEqual(await t.gate.getCID(SITE, SITE), unavailable);
+    assert.deepEqual(t.prompted, []);
+    assert.equal(t.sent.length, 1);
+  }],
+  ['an opaque origin or embedding site is refused without a prompt when no policy is in force', async () => {
+    const t = setUp();
+    assert.deepEqual(await t.gate.getCID('null', SITE), NOT_ALLOWED);
+    assert.deepEqual(await t.gate.getCID(SITE, 'null'), NOT_ALLOWED);
+    assert.deepEqual(t.prompted, []);
+  }],
+  ['withdrawing makes the next call ask again', async () => {
+    const t = setUp();
+    await t.gate.getCID(SITE, SITE);
+    await t.store.withdraw(SITE, SITE);
+    await t.gate.getCID(SITE, SITE);
+    assert.equal(t.prompted.length, 2);
+  }]
+];
+
+let failed = 0;
+for (const [name, run] of cases) {
+  try {
+    await run();
+    console.log('ok  ', name);
+  } catch (error) {
+    failed++;
+    console.log('FAIL', name, '-', error.message);
+  }
+}
+console.log(`${failed} failed`);
+process.exit(failed ? 1 : 0);
