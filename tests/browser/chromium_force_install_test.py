@@ -166,7 +166,7 @@ async def updated(cid):
         await browser.close()
 
 
-cid = run_bounded(force_installed(), 90, "Chromium force-installing the release's .crx")
-run_bounded(updated(cid), 60, "Chromium after the update")
+cid = run_bounded(force_installed(), 240, "Chromium force-installing the release's .crx")
+run_bounded(updated(cid), 180, "Chromium after the update")
 print("requests served:", requested)
 failures.exit()

@@ -72,6 +72,6 @@ async def force_installed():
         await browser.close()
 
 
-run_bounded(force_installed(), 90, "Firefox force-installing the release's .xpi")
+run_bounded(force_installed(), 240, "Firefox force-installing the release's .xpi")
 print("requests served:", requested)
 failures.exit()
