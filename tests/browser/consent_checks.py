@@ -16,6 +16,11 @@ from browser_harness import EXAMPLE_SHOWS, cid_of
 # A page's call, as text: "cid:<identifier>" or "rejected:<code>|<message>".
 CALL = ("window.vlMarker.getCID().then(v => 'cid:' + v, "
         "e => 'rejected:' + e.code + '|' + e.message)")
+# The call with a callback that counts, in window.waitingReports, the reports that the
+# user is asked, and throws (the extension must not let that fail the call).
+CALL_REPORTING = ("(window.waitingReports = 0, window.vlMarker.getCID({onWaitingForUser() { "
+                  "window.waitingReports++; throw new Error('the page\\'s own fault'); }}))"
+                  ".then(v => 'cid:' + v, e => 'rejected:' + e.code + '|' + e.message)")
 # The same call made by the frame the embedding page holds.
 CALL_IN_FRAME = "window.frameLoaded.then(() => callFrame())"
 NOT_ALLOWED = ("rejected:not-allowed-by-user|"
@@ -177,13 +182,18 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
         return
     await check_page_cannot_reach_prompt(browser, prompts, failures, allowed, prompt, first)
     second_tab = await browser.open_page(urls["allowed"])
-    more = [asyncio.ensure_future(browser.evaluate(allowed, CALL)),
+    more = [asyncio.ensure_future(browser.evaluate(allowed, CALL_REPORTING)),
             asyncio.ensure_future(browser.evaluate(second_tab, CALL))]
     await asyncio.sleep(0.5)
     failures.check("concurrent calls of the pair share the one prompt", await prompts.count() == 1,
                    f"{await prompts.count()} prompts")
+    reports = await browser.evaluate(allowed, "window.waitingReports")
+    failures.check("a call that joins the open prompt is told once that the user is asked",
+                   reports == 1, repr(reports))
     await answer_prompt(prompts, prompt, "allow")
     answers = [await first] + [await c for c in more]
+    reports = await browser.evaluate(allowed, "window.waitingReports")
+    failures.check("and not again once it is answered", reports == 1, repr(reports))
     cid = cid_of(answers[0])
     failures.check("Allow answers the call, and the calls that waited, with the stored value",
                    cid != "" and cid == wine.stored_cid() and answers == [answers[0]] * 3,
