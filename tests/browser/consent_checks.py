@@ -21,7 +21,8 @@ CALL = ("window.vlMarker.getCID().then(v => 'cid:' + v, "
 CALL_REPORTING = ("(window.waitingReports = 0, window.vlMarker.getCID({onWaitingForUser() { "
                   "window.waitingReports++; throw new Error('the page\\'s own fault'); }}))"
                   ".then(v => 'cid:' + v, e => 'rejected:' + e.code + '|' + e.message)")
-# The same call made by the frame the embedding page holds.
+# The same call made by the frame the embedding page holds, CALL_REPORTING there: its
+# answer, then " reports:N".
 CALL_IN_FRAME = "window.frameLoaded.then(() => callFrame())"
 NOT_ALLOWED = ("rejected:not-allowed-by-user|"
                "The user did not allow this site to read the computer identifier")
@@ -53,10 +54,10 @@ FRAME_PAGE = """<!DOCTYPE html>
 <script>
 window.addEventListener('message', event => {
   if (event.data !== 'getCID') return;
-  %s.then(text => event.source.postMessage(text, '*'));
+  %s.then(text => event.source.postMessage(text + ' reports:' + window.waitingReports, '*'));
 });
 </script></body></html>
-""" % CALL
+""" % CALL_REPORTING
 
 PAGES = {"/embedding.html": EMBEDDING_PAGE, "/frame.html": FRAME_PAGE}
 
@@ -231,7 +232,8 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
 
 
 async def check_frame_pairs(browser, prompts, failures, urls, cid):
-    """A frame's Allow on one site does not answer it on another."""
+    """A frame's Allow on one site does not answer it on another; the frame, not its
+    embedding page, is told that the user is asked."""
     frame_origin = origin_of(urls["frame"])
     for site, button, expected in (("allowed", "allow", f"cid:{cid}"),
                                    ("closed", "block", NOT_ALLOWED)):
@@ -250,8 +252,8 @@ async def check_frame_pairs(browser, prompts, failures, urls, cid):
                        f"embedded in {top}" in text, repr(text))
         await answer_prompt(prompts, prompt, button)
         answer = await call
-        failures.check(f"the frame in {site} gets its own pair's answer", answer == expected,
-                       repr(answer))
+        failures.check(f"the frame in {site} gets its own pair's answer, told once that the "
+                       "user is asked", answer == f"{expected} reports:1", repr(answer))
 
 
 async def check_withdrawing(browser, prompts, failures, urls, options, listing):
