@@ -57,12 +57,12 @@ async def check_timeout_spares_the_user(browser, prompts, failures, page):
     failures.check("an undecided origin's call with a timeout opens the prompt", prompt is not None)
     failures.check("a 300 ms timeout does not end the call while the user decides",
                    await still_pending(call, 1.5), repr(call.result() if call.done() else None))
-    reports = await browser.evaluate(page, "window.waitingReports")
+    reports = await browser.evaluate(page, "window.waitingReports || 0")
     failures.check("onWaitingForUser is called once while the prompt is open", reports == 1,
                    repr(reports))
     if prompt is not None:
         await answer_prompt(prompts, prompt, "allow")
     answer = await call
-    reports = await browser.evaluate(page, "window.waitingReports")
+    reports = await browser.evaluate(page, "window.waitingReports || 0")
     failures.check("and not again once the call is answered", reports == 1, repr(reports))
     return answer
