@@ -28,12 +28,28 @@ function senderTopOrigin(sender, origin) {
   }
 }
 
+// Tells the frame that sent `request` that the user is being asked for it: the bridge's
+// own number for the request, nothing else. The document's id, where the browser gives
+// one, keeps a frame that navigated meanwhile from being told; elsewhere the bridge of
+// the new document knows no such request.
+function reportWaiting(sender, request) {
+  if (request === null || !sender.tab || !Number.isInteger(sender.frameId)) return;
+  const target = typeof sender.documentId === 'string' ? { documentId: sender.documentId }
+                                                       : { frameId: sender.frameId };
+  try {
+    api.tabs.sendMessage(sender.tab.id, { kind: 'waiting', request }, target).catch(() => {});
+  } catch (error) {
+    // The tab is gone; its call's answer goes nowhere either.
+  }
+}
+
 async function answerPage(message, sender) {
   const request = readPageRequest(message);
   if (request.refused) return request.refused;
   const origin = senderOrigin(sender);
   return withinPageLimit(sender, async () =>
-    pageAnswer(await gate.getCID(origin, senderTopOrigin(sender, origin))));
+    pageAnswer(await gate.getCID(origin, senderTopOrigin(sender, origin),
+                                 () => reportWaiting(sender, request.request))));
 }
 
 // A page of this extension: its URL, which no web page can take, is the browser's record.

@@ -8,6 +8,10 @@
 //   allow-list decides with nobody asked; not in force, the user decides: a stored
 //   Block or a prompt closed this session refuses, no decision opens the prompt.
 // Answers have the host's shape: {cid} or {error, code}.
+//
+// A call that must wait for the user (its pair's prompt opens, or is open or queued
+// already) is reported once through its own onWaiting(), so that the page can tell a
+// pending decision from a slow answer. A refusal made without asking reports nothing.
 
 import './page_errors.js';
 
@@ -16,22 +20,37 @@ const NOT_ALLOWED_BY_USER = { error: ERRORS.NotAllowedByUser.text, code: ERRORS.
 const TOO_MANY_REQUESTS = { error: ERRORS.TooManyRequests.text, code: ERRORS.TooManyRequests.code };
 
 // askHost(request) -> Promise of the host's answer; store: consent_store.js;
-// prompts.ask(origin, topOrigin) -> Promise of "allow", "block", "dismissed" (each kept),
-// "failed" or "busy".
+// prompts.ask(origin, topOrigin, onQueued) -> Promise of "allow", "block", "dismissed"
+// (each kept), "failed" or "busy"; onQueued() is called, before it returns, unless busy.
 export function createConsentGate({ askHost, store, prompts }) {
   // One decision in progress per pair: calls made meanwhile wait on the same prompt.
+  // Each is {choice, queued, toReport}: its Promise, whether its prompt is open or
+  // queued, and the calls to report to when it is.
   const deciding = new Map();
 
   function askWithConsent(origin) {
     return askHost({ method: 'getCID', origin, userAllowed: true });
   }
 
-  function decide(origin, topOrigin) {
+  function report(onWaiting) {
+    try {
+      onWaiting();
+    } catch (error) {
+      // A report that cannot be delivered changes nothing about the answer.
+    }
+  }
+
+  function decide(origin, topOrigin, onWaiting) {
     const pair = JSON.stringify([origin, topOrigin]);
     let decision = deciding.get(pair);
     if (!decision) {
-      decision = (async () => {
-        const choice = await prompts.ask(origin, topOrigin);
+      decision = { queued: false, toReport: [] };
+      const queued = () => {
+        decision.queued = true;
+        for (const waiting of decision.toReport.splice(0)) report(waiting);
+      };
+      decision.choice = (async () => {
+        const choice = await prompts.ask(origin, topOrigin, queued);
         if (choice === 'allow' || choice === 'block' || choice === 'dismissed') {
           await store.remember(origin, topOrigin, choice);
         }
@@ -39,28 +58,33 @@ export function createConsentGate({ askHost, store, prompts }) {
       })().finally(() => deciding.delete(pair));
       deciding.set(pair, decision);
     }
-    return decision;
+    if (decision.queued) report(onWaiting);
+    else decision.toReport.push(onWaiting);
+    return decision.choice;
   }
 
   // No administrator's policy: the user's decision, asked for if there is none.
-  async function byUser(origin, topOrigin) {
+  async function byUser(origin, topOrigin, onWaiting) {
     // An opaque origin names no site the user could recognise or a decision could be kept for.
     if (origin === 'null' || topOrigin === 'null') return NOT_ALLOWED_BY_USER;
     let decision = await store.decisionFor(origin, topOrigin);
-    if (decision === null) decision = await decide(origin, topOrigin);
+    if (decision === null) decision = await decide(origin, topOrigin, onWaiting);
     if (decision === 'allow') return askWithConsent(origin);
     if (decision === 'busy') return TOO_MANY_REQUESTS;
     return NOT_ALLOWED_BY_USER;
   }
 
-  async function getCID(origin, topOrigin) {
+  // onWaiting(), optional: called once if this call waits for the user's decision.
+  async function getCID(origin, topOrigin, onWaiting = () => {}) {
     if (await store.decisionFor(origin, topOrigin) === 'allow') return askWithConsent(origin);
     const answer = await askHost({ method: 'policy' });
     if (!answer || !answer.policy) return answer;
-    if (!answer.policy.inForce) return byUser(origin, topOrigin);
+    if (!answer.policy.inForce) return byUser(origin, topOrigin, onWaiting);
     const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false });
     // The policy was removed between the two requests.
-    if (underPolicy && underPolicy.code === 'consent-required') return byUser(origin, topOrigin);
+    if (underPolicy && underPolicy.code === 'consent-required') {
+      return byUser(origin, topOrigin, onWaiting);
+    }
     return underPolicy;
   }
 

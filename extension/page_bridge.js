@@ -1,7 +1,10 @@
 // Runs in the extension's isolated world of every page: passes the page's requests to
 // the background and its answers back. Only the method crosses, from a message of
-// bounded size; the page's origin is not sent from here, the background takes it from
-// the browser's record of who sent the message. page_errors.js runs first in this world.
+// bounded size, with this bridge's own number for the request; the page's origin is not
+// sent from here, the background takes it from the browser's record of who sent the
+// message. When the background reports that the user is being asked for a request, the
+// page is told, by the page's id for it, while the request is unanswered.
+// page_errors.js runs first in this world.
 (function () {
   'use strict';
   var CHANNEL = 'com.quorixgc.vl_marker';
@@ -9,13 +12,23 @@
   var MAX_PAGE_MESSAGE_CHARS = 1024;
   var api = globalThis.browser || globalThis.chrome;
   var ERRORS = globalThis.vlMarkerPageErrors;
+  // This bridge's request number -> the page's id for it, while unanswered. Numbers
+  // start at random, so that a report meant for an earlier document of this frame
+  // names no request of this one.
+  var unanswered = new Map();
+  var nextRequest = globalThis.crypto.getRandomValues(new Uint32Array(1))[0] * 1024 + 1;
+
+  function post(message) {
+    message.channel = CHANNEL;
+    window.postMessage(JSON.stringify(message), '*');
+  }
 
   function unavailable(detail) {
     return { error: ERRORS.HostUnavailable.text + ': ' + detail, code: ERRORS.HostUnavailable.code };
   }
 
   function answer(id, reply) {
-    var message = { channel: CHANNEL, kind: 'answer', id: id };
+    var message = { kind: 'answer', id: id };
     if (!reply || (typeof reply.cid !== 'string' && typeof reply.error !== 'string')) {
       reply = unavailable('no answer from the vl_marker extension');
     }
@@ -25,8 +38,16 @@
       message.error = reply.error;
       message.code = typeof reply.code === 'string' ? reply.code : ERRORS.Internal.code;
     }
-    window.postMessage(JSON.stringify(message), '*');
+    post(message);
   }
+
+  api.runtime.onMessage.addListener(function (message, sender) {
+    if (sender.id !== api.runtime.id || !message || message.kind !== 'waiting') return;
+    var waiting = unanswered.get(message.request);
+    if (!waiting || waiting.reported) return;
+    waiting.reported = true;
+    post({ kind: 'waiting', id: waiting.id });
+  });
 
   window.addEventListener('message', function (event) {
     if (event.source !== window || typeof event.data !== 'string') return;
@@ -40,13 +61,19 @@
     if (!message || message.channel !== CHANNEL || message.kind !== 'request') return;
     if (!Number.isSafeInteger(message.id) || typeof message.method !== 'string') return;
     var id = message.id;
+    var request = nextRequest++;
+    unanswered.set(request, { id: id, reported: false });
+    function settle(reply) {
+      unanswered.delete(request);
+      answer(id, reply);
+    }
     try {
-      api.runtime.sendMessage({ method: message.method }).then(
-        function (reply) { answer(id, reply); },
-        function (error) { answer(id, unavailable(String(error && error.message || error))); });
+      api.runtime.sendMessage({ method: message.method, request: request }).then(
+        settle,
+        function (error) { settle(unavailable(String(error && error.message || error))); });
     } catch (error) {
       // The extension was updated or removed while the page stayed open.
-      answer(id, unavailable(String(error && error.message || error)));
+      settle(unavailable(String(error && error.message || error)));
     }
   });
 }());

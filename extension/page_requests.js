@@ -6,7 +6,8 @@ import './page_errors.js';
 const ERRORS = globalThis.vlMarkerPageErrors;
 
 export const PAGE_METHODS = Object.freeze(['getCID']);
-// The bridge sends {"method": M}; the longest known method fits with room to spare.
+// The bridge sends {"method": M, "request": N}; the longest known method and N up to
+// 2^53-1 fit with room to spare.
 export const MAX_MESSAGE_CHARS = 256;
 export const MAX_WAITING_PER_PAGE = 16;
 
@@ -14,7 +15,9 @@ export function refusal(error) {
   return { error: error.text, code: error.code };
 }
 
-// The method a page's message asks for, or the refusal to answer it with.
+// The method a page's message asks for, and the bridge's number for the request (to
+// tell its frame that the call waits for the user; null if none); or the refusal to
+// answer it with. The number is the bridge's own, never the page's.
 export function readPageRequest(message) {
   if (!message || typeof message !== 'object' || Array.isArray(message)) {
     return { refused: refusal(ERRORS.NotAnObject) };
@@ -28,7 +31,8 @@ export function readPageRequest(message) {
   if (size > MAX_MESSAGE_CHARS) return { refused: refusal(ERRORS.MessageTooLong) };
   if (typeof message.method !== 'string') return { refused: refusal(ERRORS.MethodNotText) };
   if (!PAGE_METHODS.includes(message.method)) return { refused: refusal(ERRORS.UnknownMethod) };
-  return { method: message.method };
+  const request = Number.isSafeInteger(message.request) && message.request > 0 ? message.request : null;
+  return { method: message.method, request };
 }
 
 // The origin of the frame that sent the message, as the browser recorded it.

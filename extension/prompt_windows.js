@@ -40,9 +40,12 @@ export function createPromptWindows(api) {
   }
 
   // "allow", "block", "dismissed" (closed), "failed" (no window could open) or "busy".
-  function ask(origin, topOrigin) {
+  // onQueued(), unless busy, is called before this returns: the pair's prompt opens or
+  // waits its turn, and the user will be asked.
+  function ask(origin, topOrigin, onQueued = () => {}) {
     if (waiting >= MAX_WAITING) return Promise.resolve('busy');
     waiting++;
+    onQueued();
     const turn = queue.then(() => show(origin, topOrigin));
     queue = turn.catch(() => {});
     return turn.finally(() => { waiting--; });

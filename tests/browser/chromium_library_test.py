@@ -1,8 +1,9 @@
 """chromium_library_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE
 MODULE WORK [policy]: a page that imports the client library (MODULE), in headless
-Chromium with the real extension and the host under Wine. Without `policy`: the page
-gets the stored identifier (reg query) through the extension once the user allows it in
-the prompt; a page of another origin waits, with no timeout given, while nobody answers
+Chromium with the real extension and the host under Wine. Without `policy`: the page's
+getCID({timeout: 300}) opens the prompt, is told once that the user is asked, is still
+pending well after 300 ms, and gets the stored identifier (reg query) once the user
+allows it; a page of another origin waits, with no timeout given, while nobody answers
 the prompt, and gets not-allowed-by-user once the user blocks it; with the host
 unregistered, host-unavailable; against a host that reads and never answers, timeout;
 without the extension, not-installed. With `policy`, under a machine origin policy
@@ -19,8 +20,8 @@ sys.dont_write_bytecode = True
 from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, fresh_dir,
                              run_bounded, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
-from consent_checks import answer_prompt, call_allowing, still_pending
-from library_harness import ask, library_pages, silent_host
+from consent_checks import answer_prompt, still_pending
+from library_harness import ask, check_timeout_spares_the_user, library_pages, silent_host
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, module, work = sys.argv[1:9]
 policy_mode = sys.argv[9:] == ["policy"]
@@ -49,23 +50,12 @@ async def identifier():
     try:
         await browser.connect()
         prompts = ChromiumPrompts.of(browser, host_manifest)
-        page = await browser.open_page(page_url)
-        answer = await call_allowing(browser, prompts, page, ask(timeout_ms=60000))
-        stored = wine.stored_cid()
-        failures.check("through the extension the page gets the stored identifier",
-                       re.fullmatch(r"extension cid:[0-9a-f]{8}", str(answer)) is not None
-                       and answer == f"extension cid:{stored}",
-                       f"{answer!r}, registry {stored!r}")
-
-        # The allowed prompt's window closes itself; the next prompt must be a new one.
-        for _ in range(100):
-            if not await prompts.count():
-                break
-            await asyncio.sleep(0.05)
+        # First, so that the host has started (under Wine, more than 300 ms) before the
+        # call with a short timeout below: the policy question comes before the prompt.
         other = await browser.open_page(f"http://localhost:{port}/library.html")
         call = asyncio.ensure_future(browser.evaluate(other, ask()))
         prompt = await prompts.wait_open(10)
-        failures.check("another origin's first call opens the prompt", prompt is not None)
+        failures.check("an origin's first call opens the prompt", prompt is not None)
         failures.check("with no timeout given, the call waits while nobody answers",
                        await still_pending(call, 1.0))
         if prompt is not None:
@@ -73,6 +63,19 @@ async def identifier():
         answer = await call
         failures.check("a page the user blocks gets not-allowed-by-user",
                        answer == "extension code:not-allowed-by-user", repr(answer))
+
+        # The answered prompt's window closes itself; the next prompt must be a new one.
+        for _ in range(100):
+            if not await prompts.count():
+                break
+            await asyncio.sleep(0.05)
+        page = await browser.open_page(page_url)
+        answer = await check_timeout_spares_the_user(browser, prompts, failures, page)
+        stored = wine.stored_cid()
+        failures.check("through the extension the page gets the stored identifier, once allowed",
+                       re.fullmatch(r"extension cid:[0-9a-f]{8}", str(answer)) is not None
+                       and answer == f"extension cid:{stored}",
+                       f"{answer!r}, registry {stored!r}")
     finally:
         await browser.close()
 

@@ -16,7 +16,13 @@ from browser_harness import EXAMPLE_SHOWS, cid_of
 # A page's call, as text: "cid:<identifier>" or "rejected:<code>|<message>".
 CALL = ("window.vlMarker.getCID().then(v => 'cid:' + v, "
         "e => 'rejected:' + e.code + '|' + e.message)")
-# The same call made by the frame the embedding page holds.
+# The call with a callback that counts, in window.waitingReports, the reports that the
+# user is asked, and throws (the extension must not let that fail the call).
+CALL_REPORTING = ("(window.waitingReports = 0, window.vlMarker.getCID({onWaitingForUser() { "
+                  "window.waitingReports++; throw new Error('the page\\'s own fault'); }}))"
+                  ".then(v => 'cid:' + v, e => 'rejected:' + e.code + '|' + e.message)")
+# The same call made by the frame the embedding page holds, CALL_REPORTING there: its
+# answer, then " reports:N".
 CALL_IN_FRAME = "window.frameLoaded.then(() => callFrame())"
 NOT_ALLOWED = ("rejected:not-allowed-by-user|"
                "The user did not allow this site to read the computer identifier")
@@ -48,10 +54,10 @@ FRAME_PAGE = """<!DOCTYPE html>
 <script>
 window.addEventListener('message', event => {
   if (event.data !== 'getCID') return;
-  %s.then(text => event.source.postMessage(text, '*'));
+  %s.then(text => event.source.postMessage(text + ' reports:' + window.waitingReports, '*'));
 });
 </script></body></html>
-""" % CALL
+""" % CALL_REPORTING
 
 PAGES = {"/embedding.html": EMBEDDING_PAGE, "/frame.html": FRAME_PAGE}
 
@@ -177,13 +183,18 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
         return
     await check_page_cannot_reach_prompt(browser, prompts, failures, allowed, prompt, first)
     second_tab = await browser.open_page(urls["allowed"])
-    more = [asyncio.ensure_future(browser.evaluate(allowed, CALL)),
+    more = [asyncio.ensure_future(browser.evaluate(allowed, CALL_REPORTING)),
             asyncio.ensure_future(browser.evaluate(second_tab, CALL))]
     await asyncio.sleep(0.5)
     failures.check("concurrent calls of the pair share the one prompt", await prompts.count() == 1,
                    f"{await prompts.count()} prompts")
+    reports = await browser.evaluate(allowed, "window.waitingReports")
+    failures.check("a call that joins the open prompt is told once that the user is asked",
+                   reports == 1, repr(reports))
     await answer_prompt(prompts, prompt, "allow")
     answers = [await first] + [await c for c in more]
+    reports = await browser.evaluate(allowed, "window.waitingReports")
+    failures.check("and not again once it is answered", reports == 1, repr(reports))
     cid = cid_of(answers[0])
     failures.check("Allow answers the call, and the calls that waited, with the stored value",
                    cid != "" and cid == wine.stored_cid() and answers == [answers[0]] * 3,
@@ -221,7 +232,8 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
 
 
 async def check_frame_pairs(browser, prompts, failures, urls, cid):
-    """A frame's Allow on one site does not answer it on another."""
+    """A frame's Allow on one site does not answer it on another; the frame, not its
+    embedding page, is told that the user is asked."""
     frame_origin = origin_of(urls["frame"])
     for site, button, expected in (("allowed", "allow", f"cid:{cid}"),
                                    ("closed", "block", NOT_ALLOWED)):
@@ -240,8 +252,8 @@ async def check_frame_pairs(browser, prompts, failures, urls, cid):
                        f"embedded in {top}" in text, repr(text))
         await answer_prompt(prompts, prompt, button)
         answer = await call
-        failures.check(f"the frame in {site} gets its own pair's answer", answer == expected,
-                       repr(answer))
+        failures.check(f"the frame in {site} gets its own pair's answer, told once that the "
+                       "user is asked", answer == f"{expected} reports:1", repr(answer))
 
 
 async def check_withdrawing(browser, prompts, failures, urls, options, listing):

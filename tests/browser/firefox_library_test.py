@@ -1,18 +1,20 @@
 """firefox_library_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE MODULE
 WORK: a page that imports the client library (MODULE), in headless Firefox ESR: before
 the extension is installed the page gets not-installed; with it installed as a
-temporary add-on and the host under Wine, the stored identifier (reg query) once the
-user allows it in the prompt."""
+temporary add-on and the host under Wine, a page whose prompt is closed gets
+not-allowed-by-user, and getCID({timeout: 300}) is told once that the
+user is asked, outlasts its timeout while the prompt is open, and gets the stored
+identifier (reg query) once the user allows it."""
 
+import asyncio
 import os
 import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import (Failures, HostRegistration, Wine, fresh_dir, run_bounded,
                              serve_pages)
-from consent_checks import call_allowing
 from firefox_bidi import Firefox, FirefoxPrompts
-from library_harness import ask, library_pages
+from library_harness import ask, check_timeout_spares_the_user, library_pages
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, module, work = sys.argv[1:9]
 failures = Failures()
@@ -32,9 +34,19 @@ async def check():
         failures.check("without the extension the page gets not-installed",
                        answer == "none code:not-installed", repr(answer))
         await browser.install_temporary(extension)
+        prompts = FirefoxPrompts(browser)
+        # First, so that the host has started (under Wine, more than 300 ms) before the
+        # call with a short timeout below: the policy question comes before the prompt.
+        other = await browser.open_page(f"http://localhost:{port}/library.html")
+        call = asyncio.ensure_future(browser.evaluate(other, ask()))
+        prompt = await prompts.wait_open(10)
+        if prompt is not None:
+            await prompts.close(prompt)
+        answer = await call
+        failures.check("a page whose prompt the user closes gets not-allowed-by-user",
+                       answer == "extension code:not-allowed-by-user", repr(answer))
         page = await browser.open_page(page_url)
-        answer = await call_allowing(browser, FirefoxPrompts(browser), page,
-                                     ask(timeout_ms=60000))
+        answer = await check_timeout_spares_the_user(browser, prompts, failures, page)
         stored = wine.stored_cid()
         failures.check("through the extension the page gets the stored identifier",
                        len(stored) == 8 and answer == f"extension cid:{stored}",

@@ -49,8 +49,9 @@ function setUp({ policies = ['none'], underPolicy = [CID], choice = 'allow' } = 
   let release;
   const answered = new Promise((resolve) => { release = resolve; });
   const prompts = {
-    async ask(origin, topOrigin) {
+    async ask(origin, topOrigin, onQueued) {
       prompted.push([origin, topOrigin]);
+      if (choice !== 'busy') onQueued();
       if (choice === 'held') { await answered; return 'allow'; }
       return choice;
     }
@@ -96,6 +97,24 @@ const cases = [
     assert.deepEqual(t.prompted, [[SITE, SITE], ['https://ads.example', SITE]]);
     t.release();
     assert.deepEqual(await Promise.all(calls), [CID, CID, CID]);
+  }],
+  ['each call that waits for the user is reported once, before the decision; a call answered '
+   + 'from a stored decision, under a policy, or refused with a full queue is not', async () => {
+    const t = setUp({ choice: 'held' });
+    const reports = [0, 0, 0];
+    const calls = reports.map((_, i) => t.gate.getCID(SITE, SITE, () => { reports[i]++; }));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    assert.deepEqual(reports, [1, 1, 1]);
+    t.release();
+    await Promise.all(calls);
+    let later = 0;
+    await t.gate.getCID(SITE, SITE, () => { later++; });
+    const underPolicy = setUp({ policies: ['in-force'] });
+    await underPolicy.gate.getCID(SITE, SITE, () => { later++; });
+    const busy = setUp({ choice: 'busy' });
+    await busy.gate.getCID(SITE, SITE, () => { later++; });
+    assert.equal(later, 0);
+    assert.deepEqual(reports, [1, 1, 1]);
   }],
   ['a frame\'s decision is kept for its pair alone', async () => {
     const t = setUp({ choice: 'block' });
