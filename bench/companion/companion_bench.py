@@ -4,7 +4,9 @@ printed as a Markdown section.
 
 - getCID from a page through the extension on a kept connection, against the same
   round trip to a host that answers a constant (two browsers side by side, batches
-  alternating between them);
+  alternating between them); in each browser the user allows the page's origin in the
+  extension's consent prompt first, so every timed call is an allowed origin's (a
+  stored decision, then getCID with userAllowed true);
 - the host's cold start (start to exit at the end of input; and with one getCID
   answered), against an empty console program's, runs interleaved;
 - what answering by the origin policy costs per request: reading it for every request
@@ -27,7 +29,8 @@ sys.path.insert(0, os.path.join(tests, "browser"))
 sys.path.insert(0, os.path.join(tests, "support"))
 import native_messaging  # noqa: E402
 from browser_harness import HostRegistration, fresh_dir, run_bounded, serve_pages  # noqa: E402
-from chromium_cdp import Chromium  # noqa: E402
+from chromium_cdp import Chromium, ChromiumPrompts  # noqa: E402
+from consent_checks import call_allowing, origin_of  # noqa: E402
 
 chromium, extension, host_manifest, wine_run, prefix, build, work = sys.argv[1:8]
 batches = int(os.environ.get("BENCH_COMPANION_BATCHES", "15"))
@@ -39,6 +42,7 @@ constant_exe = os.path.join(build, "bench", "constant_host.exe")
 empty_exe = os.path.join(build, "bench", "empty_console.exe")
 policy_exe = os.path.join(build, "bench", "policy_per_request.exe")
 port = serve_pages({"/page.html": "<!DOCTYPE html><link rel=icon href='data:,'><p>bench"})
+page_url = f"http://127.0.0.1:{port}/page.html"
 
 BATCH = f"""(async () => {{
   await window.vlMarker.getCID();
@@ -48,18 +52,46 @@ BATCH = f"""(async () => {{
 }})()"""
 
 
+async def allow_page(name, browser, page):
+    """The user allows the page's origin in the extension's prompt, once per browser
+    session: every later call of the page is an allowed origin's."""
+    prompts = ChromiumPrompts.of(browser, host_manifest)
+    answer = await call_allowing(browser, prompts, page)
+    if not (isinstance(answer, str) and answer.startswith("cid:")):
+        raise RuntimeError(f"{name}: the page's call allowed in the prompt failed: {answer!r}")
+    if await prompts.count():
+        raise RuntimeError(f"{name}: a consent prompt is still open after Allow")
+
+
+def check_allowed_path(name, registration):
+    """Every call after the one the user allowed reached the host as an allowed origin's
+    getCID, with no policy question or prompt between: the path the figures are of."""
+    timed = batches * (calls + 1)
+    asked = registration.getcid_requests(at_least=1 + timed)
+    requests = registration.sent_requests(at_least=0)
+    after_allow = requests[next((k for k, r in enumerate(requests) if r.get("method") == "getCID"),
+                                len(requests)):]
+    wanted = {"method": "getCID", "origin": origin_of(page_url), "userAllowed": True}
+    if len(asked) != 1 + timed or any({key: r.get(key) for key in wanted} != wanted
+                                      for r in after_allow):
+        raise RuntimeError(f"{name}: the timed calls did not all take the allowed path: "
+                           f"{len(asked)} getCID of {1 + timed}, "
+                           f"{[r for r in after_allow if r.get('userAllowed') is not True][:3]}")
+
+
 async def page_round_trips():
-    browsers, pages = {}, {}
+    browsers, pages, registrations = {}, {}, {}
     try:
         for name, exe in (("store", host_exe), ("constant", constant_exe)):
             folder = fresh_dir(os.path.join(work, name))
-            HostRegistration(folder, host_manifest,
-                             os.path.join(folder, "profile", "NativeMessagingHosts"),
-                             wine_run, prefix, exe)
+            registrations[name] = HostRegistration(
+                folder, host_manifest, os.path.join(folder, "profile", "NativeMessagingHosts"),
+                wine_run, prefix, exe)
             browsers[name] = Chromium(chromium, os.path.join(folder, "profile"), extension,
                                       os.path.join(folder, "chromium.log"))
             await browsers[name].connect()
-            pages[name] = await browsers[name].open_page(f"http://127.0.0.1:{port}/page.html")
+            pages[name] = await browsers[name].open_page(page_url)
+            await allow_page(name, browsers[name], pages[name])
         per_call = {name: [] for name in browsers}
         for _ in range(batches):
             for name in browsers:
@@ -67,6 +99,8 @@ async def page_round_trips():
                 if not isinstance(ms, (int, float)):
                     raise RuntimeError(f"{name}: the page's calls failed: {ms!r}")
                 per_call[name].append(ms)
+        for name, registration in registrations.items():
+            check_allowed_path(name, registration)
         return per_call
     finally:
         for browser in browsers.values():
@@ -140,7 +174,10 @@ policy_figures, watch_correct = policy_costs()
 
 print("### The companion: getCID from a page, and the host's start (32-bit, under Wine)\n")
 print(f"Chromium headless with the extension; {batches} batches of {calls} calls each "
-      "per host, alternating; figures per call, measured in the page (performance.now).\n")
+      "per host, alternating; figures per call, measured in the page (performance.now). "
+      "In each browser the user allowed the page's origin in the consent prompt before "
+      "the timed batches: every timed call is an allowed origin's (a stored decision, then "
+      "getCID with userAllowed true), as the host's copy of the requests confirms.\n")
 print("| path | best | median | ratio of best | ratio of medians |")
 print("|---|---|---|---|---|")
 print(row("page → extension → host answering a constant", per_call["constant"], "ms", 1))
