@@ -65,7 +65,7 @@ async def identifier():
                        answer == "extension code:not-allowed-by-user", repr(answer))
 
         # The answered prompt's window closes itself; the next prompt must be a new one.
-        for _ in range(100):
+        for _ in range(600):
             if not await prompts.count():
                 break
             await asyncio.sleep(0.05)

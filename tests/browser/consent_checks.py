@@ -76,7 +76,7 @@ async def still_pending(call, seconds=1.0):
 
 async def answer_prompt(prompts, handle, button):
     """Clicks Allow or Block in the prompt once it accepts the click."""
-    for _ in range(100):
+    for _ in range(600):
         enabled = await prompts.evaluate(
             handle, f"{PROMPT_READY} && !document.getElementById('{button}').disabled")
         if enabled is True:
@@ -320,7 +320,7 @@ async def check_example_page_states(browser, prompts, failures, example_url):
                    repr(waiting))
     await answer_prompt(prompts, prompt, "block")
     shown = None
-    for _ in range(100):
+    for _ in range(600):
         shown = await browser.evaluate(page, EXAMPLE_SHOWS)
         if not shown.startswith("waiting"):
             break

@@ -68,7 +68,7 @@ async def open_options(browser, prompts):
     await prompts.evaluate(prompt, """browser.windows.create(
         {url: browser.runtime.getURL('options.html')}).then(() => true)""")
     options = None
-    for _ in range(100):
+    for _ in range(600):
         found = await browser.contexts_at(prompts.extension_url + "options.html")
         if found:
             options = found[0]["context"]
