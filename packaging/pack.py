@@ -175,17 +175,14 @@ def pack_crx(chromium, folder, key, out_crx, expected_id, der):
         # The packer stores folders (_locales/en/) with their times too.
         for subfolder, _, _ in os.walk(stage):
             os.utime(subfolder, (epoch(), epoch()))
-        # Chromium's packer reads PKCS#8 only: a key in another form (PKCS#1 "RSA
-        # PRIVATE KEY") is converted into this private folder first.
-        with open(key, "rb") as f:
-            pkcs8 = f.read().lstrip().startswith(b"-----BEGIN PRIVATE KEY-----")
-        if not pkcs8:
-            converted = os.path.join(work, "key.pem")
-            if subprocess.run(["openssl", "pkcs8", "-topk8", "-nocrypt", "-in", key, "-out",
-                               converted], stdin=subprocess.DEVNULL,
-                              capture_output=True).returncode != 0:
-                fail(f"extension key {key} cannot be converted to PKCS#8")
-            key = converted
+        # Chromium's packer reads PKCS#8 only: the key in use, in whatever form it was
+        # given (PKCS#1 too), is written as PKCS#8 into this private folder first.
+        converted = os.path.join(work, "key.pem")
+        if subprocess.run(["openssl", "pkcs8", "-topk8", "-nocrypt", "-in", key, "-out",
+                           converted], stdin=subprocess.DEVNULL,
+                          capture_output=True).returncode != 0:
+            fail(f"extension key {key} cannot be converted to PKCS#8")
+        key = converted
         argv = [chromium, "--headless", "--pack-extension=" + stage,
                 "--pack-extension-key=" + os.path.abspath(key),
                 "--user-data-dir=" + os.path.join(work, "profile")]
