@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "native_host/force_install.h"
-#include "platform/fakes/in_memory_policy_registry.h"
+#include "platform/fakes/in_memory_force_install_registry.h"
 
 namespace {
 
-using vlm::InMemoryPolicyRegistry;
+using vlm::InMemoryForceInstallRegistry;
 using Json = nlohmann::json;
 
 const vlm::ForcedExtension kOurs = {"abcdefghijklmnopabcdefghijklmnop", "ours@example.com"};
@@ -29,16 +29,17 @@ const char16_t kOurEntry[] =
 const char16_t kTheirs1[] = u"aaaabbbbccccddddeeeeffffgggghhhh;https://clients2.google.com/service/update2/crx";
 const char16_t kTheirs2[] = u"iiiijjjjkkkkllllmmmmnnnnoooopppp";
 
-std::u16string Text(const InMemoryPolicyRegistry& registry, const char* key, const char* name) {
+std::u16string Text(const InMemoryForceInstallRegistry& registry, const char* key,
+                    const char* name) {
     const auto value = registry.FindValue(key, name);
     if (!value) return u"<missing>";
-    std::u16string text = InMemoryPolicyRegistry::TextOf(value->bytes);
+    std::u16string text = InMemoryForceInstallRegistry::TextOf(value->bytes);
     while (!text.empty() && text.back() == u'\0') text.pop_back();
     return text;
 }
 
 // Firefox's value as Firefox reads it: the strings joined by line breaks, parsed.
-Json FirefoxSettings(const InMemoryPolicyRegistry& registry) {
+Json FirefoxSettings(const InMemoryForceInstallRegistry& registry) {
     std::u16string text = Text(registry, kFirefox, "ExtensionSettings");
     std::string utf8;
     for (char16_t unit : text) {
@@ -48,7 +49,7 @@ Json FirefoxSettings(const InMemoryPolicyRegistry& registry) {
     return Json::parse(utf8, nullptr, false);
 }
 
-bool Install(InMemoryPolicyRegistry& registry, std::vector<std::string>& report,
+bool Install(InMemoryForceInstallRegistry& registry, std::vector<std::string>& report,
              const std::string& updateUrl = kUpdateUrl, const std::string& xpiUrl = kXpiUrl) {
     return vlm::WriteForceInstall(registry, kOurs, {updateUrl, xpiUrl}, report);
 }
@@ -61,7 +62,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // An administrator's machine: two forcelist entries of other extensions in Chrome, a
 // gap in Edge's numbering, Firefox settings with a default and another add-on.
-void SeedAdministrator(InMemoryPolicyRegistry& registry) {
+void SeedAdministrator(InMemoryForceInstallRegistry& registry) {
     registry.PutString(kChrome, "1", kTheirs1);
     registry.PutString(kChrome, "2", kTheirs2);
     registry.PutString(kEdge, "1", kTheirs1);
@@ -74,7 +75,7 @@ void SeedAdministrator(InMemoryPolicyRegistry& registry) {
 }
 
 TEST(ForceInstall, TakesTheFirstFreeNumberAndKeepsTheAdministratorsEntries) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     SeedAdministrator(registry);
     std::vector<std::string> report;
     ASSERT_TRUE(Install(registry, report)) << Joined(report);
@@ -105,7 +106,7 @@ TEST(ForceInstall, TakesTheFirstFreeNumberAndKeepsTheAdministratorsEntries) {
 }
 
 TEST(ForceInstall, InstallingAgainChangesNothingAndRemovalRestoresTheAdministratorsState) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     SeedAdministrator(registry);
     const std::string before = registry.Dump();
     std::vector<std::string> report;
@@ -134,7 +135,7 @@ TEST(ForceInstall, InstallingAgainChangesNothingAndRemovalRestoresTheAdministrat
 }
 
 TEST(ForceInstall, OnAMachineWithoutPoliciesRemovalLeavesNoKeyBehind) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     registry.PutKey("Software\\Policies");
     const std::string before = registry.Dump();
     std::vector<std::string> report;
@@ -146,7 +147,7 @@ TEST(ForceInstall, OnAMachineWithoutPoliciesRemovalLeavesNoKeyBehind) {
 }
 
 TEST(ForceInstall, AnEntryOfOursKeepsItsNumberAndGetsTheNewUrl) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     registry.PutString(kChrome, "1", kTheirs1);
     registry.PutString(kChrome, "7", u"ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOP;https://old.example/updates.xml");
     std::vector<std::string> report;
@@ -157,7 +158,7 @@ TEST(ForceInstall, AnEntryOfOursKeepsItsNumberAndGetsTheNewUrl) {
 }
 
 TEST(ForceInstall, RemovalTakesOnlyEntriesNamingOurExtension) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     const std::u16string mentionsOurs =
         u"aaaabbbbccccddddeeeeffffgggghhhh;https://mirror.example/abcdefghijklmnopabcdefghijklmnop/updates.xml";
     registry.PutString(kChrome, "1", mentionsOurs);
@@ -190,10 +191,10 @@ TEST(ForceInstall, APolicyThatCannotBeMergedSafelyChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        InMemoryPolicyRegistry registry;
+        InMemoryForceInstallRegistry registry;
         registry.PutString(kChrome, "1", kTheirs1);
         registry.PutValue(kFirefox, "ExtensionSettings", c.type,
-                          InMemoryPolicyRegistry::Utf16Bytes(c.text + u'\0'));
+                          InMemoryForceInstallRegistry::Utf16Bytes(c.text + u'\0'));
         const std::string before = registry.Dump();
         std::vector<std::string> report;
         EXPECT_FALSE(Install(registry, report));
@@ -209,7 +210,7 @@ TEST(ForceInstall, APolicyThatCannotBeMergedSafelyChangesNothing) {
 }
 
 TEST(ForceInstall, KeepsTheAdministratorsTextAndValueTypeWhateverTheCharacters) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     const std::u16string message = u"Bitte an die IT wenden \u2014 \u65E5\u672C \U0001F512";
     registry.PutString(kFirefox, "ExtensionSettings",
                        u"{\"*\": {\"installation_mode\": \"blocked\", \"blocked_install_message\": \"" +
@@ -226,7 +227,7 @@ TEST(ForceInstall, KeepsTheAdministratorsTextAndValueTypeWhateverTheCharacters) 
 }
 
 TEST(ForceInstall, AFailedWriteIsReported) {
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     registry.setValueFailure = vlm::force_install_registry::kAccessDenied;
     std::vector<std::string> report;
     EXPECT_FALSE(Install(registry, report));
@@ -257,7 +258,7 @@ TEST(ForceInstall, UrlsOfEachFamily) {
         EXPECT_EQ(vlm::IsAcceptableUpdateUrl(c.url), c.update);
         EXPECT_EQ(vlm::IsAcceptableInstallUrl(c.url), c.install);
     }
-    InMemoryPolicyRegistry registry;
+    InMemoryForceInstallRegistry registry;
     std::vector<std::string> report;
     EXPECT_FALSE(Install(registry, report, "", ""));
     EXPECT_FALSE(Install(registry, report, "file:///C:/updates.xml", ""));

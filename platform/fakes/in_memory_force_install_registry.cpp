@@ -1,4 +1,4 @@
-#include "platform/fakes/in_memory_policy_registry.h"
+#include "platform/fakes/in_memory_force_install_registry.h"
 
 #include <cstring>
 
@@ -31,7 +31,7 @@ std::string Parent(const std::string& path) {
 
 }  // namespace
 
-std::string InMemoryPolicyRegistry::Utf16Bytes(const std::u16string& text) {
+std::string InMemoryForceInstallRegistry::Utf16Bytes(const std::u16string& text) {
     std::string bytes;
     for (char16_t unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
@@ -40,7 +40,7 @@ std::string InMemoryPolicyRegistry::Utf16Bytes(const std::u16string& text) {
     return bytes;
 }
 
-std::u16string InMemoryPolicyRegistry::TextOf(const std::string& bytes) {
+std::u16string InMemoryForceInstallRegistry::TextOf(const std::string& bytes) {
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
@@ -49,15 +49,15 @@ std::u16string InMemoryPolicyRegistry::TextOf(const std::string& bytes) {
     return text;
 }
 
-void InMemoryPolicyRegistry::PutKey(const std::string& path) {
+void InMemoryForceInstallRegistry::PutKey(const std::string& path) {
     for (std::string p = path; !p.empty(); p = Parent(p)) {
         KeyData& data = keys_[Fold(p)];
         if (data.path.empty()) data.path = p;
     }
 }
 
-void InMemoryPolicyRegistry::PutValue(const std::string& path, const std::string& name,
-                                      uint32_t type, const std::string& bytes) {
+void InMemoryForceInstallRegistry::PutValue(const std::string& path, const std::string& name,
+                                            uint32_t type, const std::string& bytes) {
     PutKey(path);
     KeyData& data = keys_[Fold(path)];
     if (StoredValue* existing = Find(data, name)) {
@@ -67,23 +67,23 @@ void InMemoryPolicyRegistry::PutValue(const std::string& path, const std::string
     }
 }
 
-void InMemoryPolicyRegistry::PutString(const std::string& path, const std::string& name,
-                                       const std::u16string& text) {
+void InMemoryForceInstallRegistry::PutString(const std::string& path, const std::string& name,
+                                             const std::u16string& text) {
     PutValue(path, name, kRegSz, Utf16Bytes(text + u'\0'));
 }
 
-void InMemoryPolicyRegistry::PutMultiString(const std::string& path, const std::string& name,
-                                            const std::vector<std::u16string>& strings) {
+void InMemoryForceInstallRegistry::PutMultiString(const std::string& path, const std::string& name,
+                                                  const std::vector<std::u16string>& strings) {
     std::u16string text;
     for (const auto& s : strings) text += s + u'\0';
     PutValue(path, name, kRegMultiSz, Utf16Bytes(text + u'\0'));
 }
 
-bool InMemoryPolicyRegistry::HasKey(const std::string& path) const {
+bool InMemoryForceInstallRegistry::HasKey(const std::string& path) const {
     return keys_.count(Fold(path)) != 0;
 }
 
-std::optional<InMemoryPolicyRegistry::StoredValue> InMemoryPolicyRegistry::FindValue(
+std::optional<InMemoryForceInstallRegistry::StoredValue> InMemoryForceInstallRegistry::FindValue(
     const std::string& path, const std::string& name) const {
     auto key = keys_.find(Fold(path));
     if (key == keys_.end()) return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<InMemoryPolicyRegistry::StoredValue> InMemoryPolicyRegistry::FindV
     return std::nullopt;
 }
 
-std::vector<std::string> InMemoryPolicyRegistry::ValueNames(const std::string& path) const {
+std::vector<std::string> InMemoryForceInstallRegistry::ValueNames(const std::string& path) const {
     std::vector<std::string> names;
     auto key = keys_.find(Fold(path));
     if (key != keys_.end()) {
@@ -102,7 +102,7 @@ std::vector<std::string> InMemoryPolicyRegistry::ValueNames(const std::string& p
     return names;
 }
 
-std::string InMemoryPolicyRegistry::Dump() const {
+std::string InMemoryForceInstallRegistry::Dump() const {
     std::string out;
     for (const auto& [folded, data] : keys_) {
         out += data.path + "\n";
@@ -115,23 +115,23 @@ std::string InMemoryPolicyRegistry::Dump() const {
     return out;
 }
 
-InMemoryPolicyRegistry::StoredValue* InMemoryPolicyRegistry::Find(KeyData& data,
-                                                                 const std::string& name) {
+InMemoryForceInstallRegistry::StoredValue* InMemoryForceInstallRegistry::Find(
+    KeyData& data, const std::string& name) {
     for (auto& [valueName, value] : data.values) {
         if (Fold(valueName) == Fold(name)) return &value;
     }
     return nullptr;
 }
 
-ForceInstallKey InMemoryPolicyRegistry::NewHandle(const std::string& folded, bool writable) {
+ForceInstallKey InMemoryForceInstallRegistry::NewHandle(const std::string& folded, bool writable) {
     auto handle = reinterpret_cast<ForceInstallKey>(nextHandle_);
     nextHandle_ += 4;
     handles_[handle] = {folded, writable};
     return handle;
 }
 
-std::optional<std::string> InMemoryPolicyRegistry::Below(ForceInstallKey key,
-                                                         const char16_t* subKey) const {
+std::optional<std::string> InMemoryForceInstallRegistry::Below(ForceInstallKey key,
+                                                               const char16_t* subKey) const {
     std::string base;
     if (key != kLocalMachine) {
         auto handle = handles_.find(key);
@@ -143,9 +143,9 @@ std::optional<std::string> InMemoryPolicyRegistry::Below(ForceInstallKey key,
     return sub.empty() ? base : base + "\\" + sub;
 }
 
-InMemoryPolicyRegistry::KeyData* InMemoryPolicyRegistry::Resolve(ForceInstallKey key,
-                                                                 bool forWriting,
-                                                                 int32_t& status) {
+InMemoryForceInstallRegistry::KeyData* InMemoryForceInstallRegistry::Resolve(ForceInstallKey key,
+                                                                             bool forWriting,
+                                                                             int32_t& status) {
     auto handle = handles_.find(key);
     if (handle == handles_.end()) {
         status = kInvalidHandle;
@@ -164,10 +164,11 @@ InMemoryPolicyRegistry::KeyData* InMemoryPolicyRegistry::Resolve(ForceInstallKey
     return &data->second;
 }
 
-int32_t InMemoryPolicyRegistry::RegCreateKeyExW(ForceInstallKey key, const char16_t* subKey,
-                                                uint32_t, char16_t*, uint32_t, uint32_t samDesired,
-                                                void*, ForceInstallKey* result,
-                                                uint32_t* disposition) {
+int32_t InMemoryForceInstallRegistry::RegCreateKeyExW(ForceInstallKey key, const char16_t* subKey,
+                                                      uint32_t, char16_t*, uint32_t,
+                                                      uint32_t samDesired, void*,
+                                                      ForceInstallKey* result,
+                                                      uint32_t* disposition) {
     if ((samDesired & kKeyWow6464Key) == 0) ++opensWithout64BitView_;
     const auto path = Below(key, subKey);
     if (!path) return kInvalidHandle;
@@ -181,8 +182,9 @@ int32_t InMemoryPolicyRegistry::RegCreateKeyExW(ForceInstallKey key, const char1
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegOpenKeyExW(ForceInstallKey key, const char16_t* subKey, uint32_t,
-                                              uint32_t samDesired, ForceInstallKey* result) {
+int32_t InMemoryForceInstallRegistry::RegOpenKeyExW(ForceInstallKey key, const char16_t* subKey,
+                                                    uint32_t, uint32_t samDesired,
+                                                    ForceInstallKey* result) {
     if ((samDesired & kKeyWow6464Key) == 0) ++opensWithout64BitView_;
     const auto path = Below(key, subKey);
     if (!path) return kInvalidHandle;
@@ -197,9 +199,10 @@ int32_t InMemoryPolicyRegistry::RegOpenKeyExW(ForceInstallKey key, const char16_
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegEnumValueW(ForceInstallKey key, uint32_t index,
-                                              char16_t* valueName, uint32_t* valueNameChars,
-                                              uint32_t*, uint32_t* type, uint8_t*, uint32_t*) {
+int32_t InMemoryForceInstallRegistry::RegEnumValueW(ForceInstallKey key, uint32_t index,
+                                                    char16_t* valueName, uint32_t* valueNameChars,
+                                                    uint32_t*, uint32_t* type, uint8_t*,
+                                                    uint32_t*) {
     int32_t status = kSuccess;
     KeyData* data = Resolve(key, false, status);
     if (data == nullptr) return status;
@@ -213,9 +216,10 @@ int32_t InMemoryPolicyRegistry::RegEnumValueW(ForceInstallKey key, uint32_t inde
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegQueryValueExW(ForceInstallKey key, const char16_t* valueName,
-                                                 uint32_t*, uint32_t* type, uint8_t* data,
-                                                 uint32_t* dataSize) {
+int32_t InMemoryForceInstallRegistry::RegQueryValueExW(ForceInstallKey key,
+                                                       const char16_t* valueName, uint32_t*,
+                                                       uint32_t* type, uint8_t* data,
+                                                       uint32_t* dataSize) {
     int32_t status = kSuccess;
     KeyData* keyData = Resolve(key, false, status);
     if (keyData == nullptr) return status;
@@ -232,9 +236,9 @@ int32_t InMemoryPolicyRegistry::RegQueryValueExW(ForceInstallKey key, const char
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegSetValueExW(ForceInstallKey key, const char16_t* valueName,
-                                               uint32_t, uint32_t type, const uint8_t* data,
-                                               uint32_t dataSize) {
+int32_t InMemoryForceInstallRegistry::RegSetValueExW(ForceInstallKey key, const char16_t* valueName,
+                                                     uint32_t, uint32_t type, const uint8_t* data,
+                                                     uint32_t dataSize) {
     int32_t status = kSuccess;
     KeyData* keyData = Resolve(key, true, status);
     if (keyData == nullptr) return status;
@@ -249,7 +253,8 @@ int32_t InMemoryPolicyRegistry::RegSetValueExW(ForceInstallKey key, const char16
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegDeleteValueW(ForceInstallKey key, const char16_t* valueName) {
+int32_t InMemoryForceInstallRegistry::RegDeleteValueW(ForceInstallKey key,
+                                                      const char16_t* valueName) {
     int32_t status = kSuccess;
     KeyData* keyData = Resolve(key, true, status);
     if (keyData == nullptr) return status;
@@ -263,7 +268,7 @@ int32_t InMemoryPolicyRegistry::RegDeleteValueW(ForceInstallKey key, const char1
     return kFileNotFound;
 }
 
-int32_t InMemoryPolicyRegistry::RegDeleteKeyW(ForceInstallKey key, const char16_t* subKey) {
+int32_t InMemoryForceInstallRegistry::RegDeleteKeyW(ForceInstallKey key, const char16_t* subKey) {
     int32_t status = kSuccess;
     if (Resolve(key, true, status) == nullptr) return status;
     const auto path = Below(key, subKey);
@@ -279,10 +284,10 @@ int32_t InMemoryPolicyRegistry::RegDeleteKeyW(ForceInstallKey key, const char16_
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegQueryInfoKeyW(ForceInstallKey key, char16_t*, uint32_t*,
-                                                 uint32_t*, uint32_t* subKeys, uint32_t*,
-                                                 uint32_t*, uint32_t* values, uint32_t*,
-                                                 uint32_t*, uint32_t*, void*) {
+int32_t InMemoryForceInstallRegistry::RegQueryInfoKeyW(ForceInstallKey key, char16_t*, uint32_t*,
+                                                       uint32_t*, uint32_t* subKeys, uint32_t*,
+                                                       uint32_t*, uint32_t* values, uint32_t*,
+                                                       uint32_t*, uint32_t*, void*) {
     int32_t status = kSuccess;
     KeyData* keyData = Resolve(key, false, status);
     if (keyData == nullptr) return status;
@@ -299,7 +304,7 @@ int32_t InMemoryPolicyRegistry::RegQueryInfoKeyW(ForceInstallKey key, char16_t*,
     return kSuccess;
 }
 
-int32_t InMemoryPolicyRegistry::RegCloseKey(ForceInstallKey key) {
+int32_t InMemoryForceInstallRegistry::RegCloseKey(ForceInstallKey key) {
     return handles_.erase(key) == 1 ? kSuccess : kInvalidHandle;
 }
 

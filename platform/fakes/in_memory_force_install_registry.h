@@ -16,7 +16,7 @@
 
 namespace vlm {
 
-class InMemoryPolicyRegistry final : public ForceInstallRegistry {
+class InMemoryForceInstallRegistry final : public ForceInstallRegistry {
 public:
     struct StoredValue {
         uint32_t type = 0;
