@@ -262,7 +262,7 @@ int32_t EnumerateValueNames(ForceInstallRegistry& registry, ForceInstallKey key,
 int32_t WriteText(ForceInstallRegistry& registry, const std::string& keyPath,
                   const std::u16string& name, uint32_t type, const std::string& text) {
     std::u16string wide;
-    if (!ToUtf16(text, wide)) return 13;  // ERROR_INVALID_DATA
+    if (!ToUtf16(text, wide)) return kInvalidData;
     wide.push_back(u'\0');
     if (type == kRegMultiSz) wide.push_back(u'\0');
     Key key(registry);

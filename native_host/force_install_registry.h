@@ -19,6 +19,7 @@ inline ForceInstallKey const kLocalMachine =
 constexpr int32_t kSuccess = 0;            // ERROR_SUCCESS
 constexpr int32_t kFileNotFound = 2;       // ERROR_FILE_NOT_FOUND
 constexpr int32_t kAccessDenied = 5;       // ERROR_ACCESS_DENIED
+constexpr int32_t kInvalidData = 13;       // ERROR_INVALID_DATA
 constexpr int32_t kMoreData = 234;         // ERROR_MORE_DATA
 constexpr int32_t kNoMoreItems = 259;      // ERROR_NO_MORE_ITEMS
 constexpr uint32_t kRegSz = 1;             // REG_SZ

@@ -12,10 +12,10 @@ using namespace force_install_registry;
 static_assert(sizeof(HKEY) == sizeof(ForceInstallKey), "HKEY is a pointer");
 static_assert(sizeof(WCHAR) == sizeof(char16_t), "WCHAR is UTF-16");
 static_assert(ERROR_SUCCESS == kSuccess && ERROR_FILE_NOT_FOUND == kFileNotFound &&
-                  ERROR_ACCESS_DENIED == kAccessDenied && ERROR_MORE_DATA == kMoreData &&
-                  ERROR_NO_MORE_ITEMS == kNoMoreItems && REG_SZ == kRegSz &&
-                  REG_MULTI_SZ == kRegMultiSz && KEY_READ == kKeyRead && KEY_WRITE == kKeyWrite &&
-                  KEY_WOW64_64KEY == kKeyWow6464Key,
+                  ERROR_ACCESS_DENIED == kAccessDenied && ERROR_INVALID_DATA == kInvalidData &&
+                  ERROR_MORE_DATA == kMoreData && ERROR_NO_MORE_ITEMS == kNoMoreItems &&
+                  REG_SZ == kRegSz && REG_MULTI_SZ == kRegMultiSz && KEY_READ == kKeyRead &&
+                  KEY_WRITE == kKeyWrite && KEY_WOW64_64KEY == kKeyWow6464Key,
               "the seam's constants are the Win32 ones");
 
 // Windows' headers sign-extend the predefined keys to pointer width on 64-bit, while
