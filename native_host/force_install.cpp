@@ -454,19 +454,19 @@ bool WriteForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& br
     const std::string path = ForcelistKey(browser);
     std::string shownName = std::to_string(FirstFreeNumber(list.numbers));
     std::u16string name = Wide(shownName);
-    std::string outcome = "added";
+    bool unchanged = false;
     if (!list.ours.empty()) {
         name = list.ours.front().name;
         shownName = list.ours.front().shownName;
-        outcome = list.ours.front().text == entry ? "already there" : "updated";
+        unchanged = list.ours.front().text == entry;
     }
-    const int32_t status =
-        outcome == "already there" ? kSuccess : WriteText(registry, path, name, kRegSz, entry);
+    const int32_t status = unchanged ? kSuccess : WriteText(registry, path, name, kRegSz, entry);
     if (status != kSuccess) {
         report.push_back(std::string(browser.name) + ": cannot write " + Shown(path) + "\\" +
                          shownName + ": " + Code(status));
         return false;
     }
+    const char* outcome = unchanged ? "already there" : list.ours.empty() ? "added" : "updated";
     report.push_back(std::string(browser.name) + ": " + Shown(path) + "\\" + shownName + " = " +
                      entry + " (" + outcome + ")");
     return true;
