@@ -52,6 +52,11 @@ std::vector<std::string> PolicyKeyChain(const PolicyBrowser& browser) {
 
 std::string Shown(const std::string& key) { return "HKEY_LOCAL_MACHINE\\" + key; }
 
+// The browser's ExtensionSettings value, as reports name it.
+std::string FirefoxValueShown(const PolicyBrowser& browser) {
+    return Shown(PolicyKey(browser)) + "\\" + kFirefoxValue;
+}
+
 std::string Code(int32_t status) {
     return "error " + std::to_string(status) +
            (status == kAccessDenied ? " (access denied: run it as an administrator)" : "");
@@ -370,7 +375,7 @@ struct FirefoxSettings {
 bool ReadFirefoxSettings(ForceInstallRegistry& registry, const PolicyBrowser& browser,
                          FirefoxSettings& settings, std::vector<std::string>& report) {
     const std::string path = PolicyKey(browser);
-    const std::string where = Shown(path) + "\\" + kFirefoxValue;
+    const std::string where = FirefoxValueShown(browser);
     const std::string name = browser.name;
     Key key(registry);
     int32_t status = key.Open(path, kReadAccess);
@@ -481,7 +486,7 @@ bool WriteFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& bro
     if (!ours.is_object()) ours = Json::object();
     ours["installation_mode"] = "force_installed";
     ours["install_url"] = installUrl;
-    const std::string where = Shown(PolicyKey(browser)) + "\\" + kFirefoxValue;
+    const std::string where = FirefoxValueShown(browser);
     const int32_t status = WriteFirefoxSettings(registry, browser, settings);
     if (status != kSuccess) {
         report.push_back(std::string(browser.name) + ": cannot write " + where + ": " +
@@ -502,7 +507,7 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
     if (!settings.present || settings.object.count(id) == 0) return true;
     settings.object.erase(id);
     const std::string path = PolicyKey(browser);
-    const std::string where = Shown(path) + "\\" + kFirefoxValue;
+    const std::string where = FirefoxValueShown(browser);
     int32_t status = kSuccess;
     if (settings.object.empty()) {
         Key key(registry);
