@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "native_host/json_text.h"
 #include "vlm_identity.h"
 
 namespace vlm {
@@ -64,27 +65,19 @@ std::string Code(int32_t status) {
 
 // --- text ---------------------------------------------------------------------------
 
-// UTF-8 to UTF-16, false for text that is not UTF-8.
+// UTF-8 to UTF-16, false for text that is not UTF-8. IsJsonText also refuses a zero
+// byte, which none of the text written here can hold: the JSON dump escapes U+0000 and
+// a forcelist entry is our extension's ID and a URL of printable characters.
 bool ToUtf16(const std::string& text, std::u16string& out) {
     out.clear();
+    if (!IsJsonText(text)) return false;
+    static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        uint32_t point = 0;
-        size_t length = 0;
-        if (byte < 0x80) { point = byte; length = 1; }
-        else if ((byte & 0xE0) == 0xC0) { point = byte & 0x1Fu; length = 2; }
-        else if ((byte & 0xF0) == 0xE0) { point = byte & 0x0Fu; length = 3; }
-        else if ((byte & 0xF8) == 0xF0) { point = byte & 0x07u; length = 4; }
-        else return false;
-        if (i + length > text.size()) return false;
+        const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        uint32_t point = byte & kLeadBits[length];
         for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = (point << 6) | (next & 0x3Fu);
-        }
-        static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < kLeast[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return false;
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
         }
         if (point >= 0x10000) {
             point -= 0x10000;
