@@ -53,8 +53,8 @@ bool IsRequestId(const json& id) {
     return false;
 }
 
+// Whether the request's origin is allowed, for a policy in force; one without an origin is not.
 bool OriginAllowed(const OriginPolicy& policy, const json* origin) {
-    if (!policy.InForce()) return true;
     if (origin == nullptr) return false;
     const std::string& text = origin->get_ref<const std::string&>();
     return IsOriginAllowed(policy, text.data(), text.size());
