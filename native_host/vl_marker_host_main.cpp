@@ -77,7 +77,6 @@ int ChangeForceInstall(bool install, const std::vector<std::string>& arguments) 
     for (const std::string& line : report) {
         std::fprintf(done ? stdout : stderr, "vl_marker_host: %s\n", line.c_str());
     }
-    if (!done && report.empty()) std::fprintf(stderr, "vl_marker_host: failed\n");
     return done ? 0 : 1;
 }
 
