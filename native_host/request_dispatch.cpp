@@ -141,7 +141,8 @@ std::string AnswerRequest(const std::string& body, const RequestHandlers& handle
         try {
             return ErrorAnswer(kInternal);
         } catch (const std::exception&) {
-            return "{\"code\":\"internal-error\",\"error\":\"Internal error\"}";
+            return std::string("{\"code\":\"") + kInternal.code + "\",\"error\":\"" +
+                   kInternal.text + "\"}";
         }
     }
 }
