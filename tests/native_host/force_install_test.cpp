@@ -28,6 +28,12 @@ const char16_t kOurEntry[] =
     u"abcdefghijklmnopabcdefghijklmnop;https://intranet.example/vl_marker/updates.xml";
 const char16_t kTheirs1[] = u"aaaabbbbccccddddeeeeffffgggghhhh;https://clients2.google.com/service/update2/crx";
 const char16_t kTheirs2[] = u"iiiijjjjkkkkllllmmmmnnnnoooopppp";
+// An administrator's Firefox ExtensionSettings, one JSON object over several strings
+// of a REG_MULTI_SZ: a default and another add-on.
+const std::vector<std::u16string> kAdministratorsFirefoxSettings = {
+    u"{", u"  \"*\": {\"installation_mode\": \"blocked\"},",
+    u"  \"other@example.com\": {\"installation_mode\": \"force_installed\",",
+    u"    \"install_url\": \"https://intranet.example/other.xpi\"}", u"}"};
 
 std::u16string Text(const InMemoryForceInstallRegistry& registry, const char* key,
                     const char* name) {
@@ -68,10 +74,7 @@ void SeedAdministrator(InMemoryForceInstallRegistry& registry) {
     registry.PutString(kEdge, "1", kTheirs1);
     registry.PutString(kEdge, "3", kTheirs2);
     registry.PutString("Software\\Policies\\Google\\Chrome", "HomepageLocation", u"https://intranet.example/");
-    registry.PutMultiString(kFirefox, "ExtensionSettings",
-                            {u"{", u"  \"*\": {\"installation_mode\": \"blocked\"},",
-                             u"  \"other@example.com\": {\"installation_mode\": \"force_installed\",",
-                             u"    \"install_url\": \"https://intranet.example/other.xpi\"}", u"}"});
+    registry.PutMultiString(kFirefox, "ExtensionSettings", kAdministratorsFirefoxSettings);
 }
 
 TEST(ForceInstall, TakesTheFirstFreeNumberAndKeepsTheAdministratorsEntries) {
@@ -126,10 +129,7 @@ TEST(ForceInstall, InstallingAgainChangesNothingAndRemovalRestoresTheAdministrat
     EXPECT_EQ(FirefoxSettings(registry), Json::parse(R"({"*": {"installation_mode": "blocked"},
         "other@example.com": {"installation_mode": "force_installed",
                               "install_url": "https://intranet.example/other.xpi"}})"));
-    registry.PutMultiString(kFirefox, "ExtensionSettings",
-                            {u"{", u"  \"*\": {\"installation_mode\": \"blocked\"},",
-                             u"  \"other@example.com\": {\"installation_mode\": \"force_installed\",",
-                             u"    \"install_url\": \"https://intranet.example/other.xpi\"}", u"}"});
+    registry.PutMultiString(kFirefox, "ExtensionSettings", kAdministratorsFirefoxSettings);
     EXPECT_EQ(registry.Dump(), before);
     EXPECT_EQ(registry.OpenHandleCount(), 0u);
 }
