@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,15 +125,37 @@ vlm::RequestHandlers CountingHandlers(int& calls, Store store = HoldsTheId) {
     return handlers;
 }
 
+using PolicySource = std::function<vlm::PolicyLoad(vlm::OriginPolicy&)>;
+
 // A policy source reading `registry` afresh at each call, as the program reads Windows'.
-std::function<vlm::PolicyLoad(vlm::OriginPolicy&)> ReadFrom(
-    vlm::testing::FakePolicyRegistry& registry) {
+PolicySource ReadFrom(vlm::testing::FakePolicyRegistry& registry) {
     return [&registry](vlm::OriginPolicy& policy) { return vlm::LoadOriginPolicy(registry, policy); };
 }
 
 void PutMachinePolicy(vlm::testing::FakePolicyRegistry& registry,
                       const std::vector<std::string>& entries) {
     registry.machine.Put(vlm::policy_registry::kRegMultiSz, vlm::testing::MultiString(entries));
+}
+
+struct Served {
+    int exitStatus;
+    std::vector<json> answers;
+    int identifierCalls;
+};
+
+// A session over `input`, with the store holding the identifier and `readPolicy` the
+// policy source.
+Served Serve(vlm::ByteSource& input, PolicySource readPolicy) {
+    StringSink output;
+    int calls = 0;
+    vlm::RequestHandlers handlers = CountingHandlers(calls);
+    handlers.readOriginPolicy = std::move(readPolicy);
+    const int exitStatus = vlm::RunHostSession(input, output, handlers);
+    return {exitStatus, ParseAnswers(output.bytes), calls};
+}
+Served Serve(const std::string& input, PolicySource readPolicy) {
+    StringSource source(input, 1 << 30);
+    return Serve(source, std::move(readPolicy));
 }
 
 struct SessionCase {
@@ -310,14 +333,10 @@ TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
         SCOPED_TRACE(c.name);
         vlm::testing::FakePolicyRegistry registry;
         if (!c.policy.empty()) PutMachinePolicy(registry, c.policy);
-        StringSource input(c.input, 1 << 30);
-        StringSink output;
-        int calls = 0;
-        vlm::RequestHandlers handlers = CountingHandlers(calls);
-        handlers.readOriginPolicy = ReadFrom(registry);
-        EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-        EXPECT_EQ(ParseAnswers(output.bytes), c.answers);
-        EXPECT_EQ(calls, c.identifierCalls);
+        const Served served = Serve(c.input, ReadFrom(registry));
+        EXPECT_EQ(served.exitStatus, 0);
+        EXPECT_EQ(served.answers, c.answers);
+        EXPECT_EQ(served.identifierCalls, c.identifierCalls);
         EXPECT_EQ(registry.openHandles, 0);
     }
 }
@@ -351,12 +370,9 @@ TEST(HostSession, PolicyChangeAppliesToTheNextRequest) {
                 if (offset == starts[k]) before[k](registry);
             }
         };
-        StringSink output;
-        int calls = 0;
-        vlm::RequestHandlers handlers = CountingHandlers(calls);
-        handlers.readOriginPolicy = ReadFrom(registry);
-        EXPECT_EQ(vlm::RunHostSession(source, output, handlers), 0);
-        EXPECT_EQ(ParseAnswers(output.bytes),
+        const Served served = Serve(source, ReadFrom(registry));
+        EXPECT_EQ(served.exitStatus, 0);
+        EXPECT_EQ(served.answers,
                   (std::vector<json>{kRefused, Cid("1a2b3c4d"), kRefused, Cid("1a2b3c4d"), kRefused}));
     }
 }
@@ -399,16 +415,13 @@ TEST(HostSession, PolicyRequestDescribesThePolicyInForce) {
         SCOPED_TRACE(c.name);
         vlm::testing::FakePolicyRegistry registry;
         c.setUp(registry);
-        StringSource input(Frame(R"({"id":4,"method":"policy"})") + Frame(R"({"method":"policy"})"),
-                           1 << 30);
-        StringSink output;
-        int calls = 0;
-        vlm::RequestHandlers handlers = CountingHandlers(calls);
-        handlers.readOriginPolicy = ReadFrom(registry);
-        EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-        EXPECT_EQ(ParseAnswers(output.bytes),
+        const Served served =
+            Serve(Frame(R"({"id":4,"method":"policy"})") + Frame(R"({"method":"policy"})"),
+                  ReadFrom(registry));
+        EXPECT_EQ(served.exitStatus, 0);
+        EXPECT_EQ(served.answers,
                   (std::vector<json>{WithId(PolicyAnswer(c.description), 4), PolicyAnswer(c.description)}));
-        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(served.identifierCalls, 0);
     }
 }
 
@@ -442,13 +455,9 @@ TEST(HostSession, AnswerOverTheLimitBecomesAnError) {
 
     vlm::testing::FakePolicyRegistry registry;
     PutMachinePolicy(registry, std::vector<std::string>(30000, "x"));
-    StringSource input(Frame(R"({"id":2,"method":"policy"})") + kGetCid, 1 << 30);
-    StringSink output;
-    int calls = 0;
-    vlm::RequestHandlers handlers = CountingHandlers(calls);
-    handlers.readOriginPolicy = ReadFrom(registry);
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
-    EXPECT_EQ(ParseAnswers(output.bytes),
+    const Served served = Serve(Frame(R"({"id":2,"method":"policy"})") + kGetCid, ReadFrom(registry));
+    EXPECT_EQ(served.exitStatus, 0);
+    EXPECT_EQ(served.answers,
               (std::vector<json>{WithId(Error("Origin policy too long to send", "internal-error"), 2),
                                  kRefused}));
 }
@@ -480,16 +489,13 @@ TEST(HostSession, AnswersWhatTheStoreGives) {
 }
 
 TEST(HostSession, PolicyOutOfMemoryRefusesWithAnInternalError) {
-    StringSource input(Frame(R"({"id":1,"method":"getCID"})") + Frame(R"({"id":2,"method":"policy"})"),
-                       1 << 30);
-    StringSink output;
-    int calls = 0;
-    vlm::RequestHandlers handlers = CountingHandlers(calls);
-    handlers.readOriginPolicy = [](vlm::OriginPolicy&) { return vlm::PolicyLoad::kOutOfMemory; };
-    EXPECT_EQ(vlm::RunHostSession(input, output, handlers), 0);
+    const Served served =
+        Serve(Frame(R"({"id":1,"method":"getCID"})") + Frame(R"({"id":2,"method":"policy"})"),
+              [](vlm::OriginPolicy&) { return vlm::PolicyLoad::kOutOfMemory; });
+    EXPECT_EQ(served.exitStatus, 0);
     const json internal = Error("Internal error", "internal-error");
-    EXPECT_EQ(ParseAnswers(output.bytes), (std::vector<json>{WithId(internal, 1), WithId(internal, 2)}));
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(served.answers, (std::vector<json>{WithId(internal, 1), WithId(internal, 2)}));
+    EXPECT_EQ(served.identifierCalls, 0);
 }
 
 // When the browser has gone, the session ends at the first answer it cannot send and
