@@ -21,30 +21,24 @@ const char* SourceName(const OriginPolicy& policy) {
     return "user";
 }
 
-// What an entry in use lets in, in the canonical form it is compared in.
-std::string MatchedOrigin(const Origin& origin) {
-    std::string text = std::string(origin.scheme) + "://";
-    if (origin.wildcard) text += "*.";
-    return text + origin.host + ":" + std::to_string(origin.port);
-}
-
 json EntryAnswer(const PolicyEntry& entry) {
     const bool allowed = entry.problem == OriginProblem::kNone;
     json item{{"entry", std::string(entry.text, entry.length)},
               {"allowed", allowed},
               {"reason", DescribeOriginProblem(entry.problem)}};
-    if (allowed) item["matches"] = MatchedOrigin(entry.parsed);
+    if (allowed) {
+        PolicyLine matched;
+        DescribeMatchedOrigin(entry.parsed, matched);
+        item["matches"] = static_cast<const char*>(matched.text);
+    }
     return item;
 }
 
 json FaultText(const OriginPolicy& policy) {
     if (!policy.InForce() || policy.Fault().kind == PolicyFaultKind::kNone) return nullptr;
-    PolicyLine line;
-    DescribePolicyFault(policy, line);
-    const std::string lead = "policy: ";
-    std::string text = line.text;
-    if (text.compare(0, lead.size(), lead) == 0) text.erase(0, lead.size());
-    return text;
+    PolicyLine reason;
+    DescribePolicyFaultReason(policy, reason);
+    return static_cast<const char*>(reason.text);
 }
 
 }  // namespace

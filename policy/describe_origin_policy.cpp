@@ -66,6 +66,34 @@ const char* TypeName(uint32_t type) {
     return nullptr;
 }
 
+void AddMatchedOrigin(CLine& text, const Origin& origin) {
+    text.Add(origin.scheme).Add("://");
+    if (origin.wildcard) text.Add("*.");
+    text.Add(origin.host).Add(":").AddNumber(origin.port);
+}
+
+void AddFaultReason(CLine& text, const PolicyFault& fault) {
+    switch (fault.kind) {
+        case PolicyFaultKind::kUnreadable:
+            text.Add("unreadable (error ").AddNumber(fault.detail).Add(")");
+            break;
+        case PolicyFaultKind::kNotMultiString: {
+            const char* name = TypeName(fault.detail);
+            text.Add("value of type ");
+            if (name != nullptr) text.Add(name); else text.AddNumber(fault.detail);
+            text.Add(", not REG_MULTI_SZ");
+            break;
+        }
+        case PolicyFaultKind::kTooLarge:
+            text.Add("value of ").AddNumber(fault.detail).Add(" bytes, over the limit of ")
+                .AddNumber(kMaxOriginPolicyBytes);
+            break;
+        case PolicyFaultKind::kOutOfMemory: text.Add("out of memory"); break;
+        case PolicyFaultKind::kNone: break;
+    }
+    text.Add(": no page may ask");
+}
+
 }  // namespace
 
 const char* DescribeOriginProblem(OriginProblem problem) {
@@ -98,29 +126,20 @@ void DescribePolicySource(const OriginPolicy& policy, PolicyLine& out) {
         .Add("\\").Add(kOriginPolicyValueName).Add(" (in force)");
 }
 
+void DescribePolicyFaultReason(const OriginPolicy& policy, PolicyLine& out) {
+    CLine text(out);
+    AddFaultReason(text, policy.Fault());
+}
+
 void DescribePolicyFault(const OriginPolicy& policy, PolicyLine& out) {
     CLine text(out);
-    const PolicyFault fault = policy.Fault();
     text.Add("policy: ");
-    switch (fault.kind) {
-        case PolicyFaultKind::kUnreadable:
-            text.Add("unreadable (error ").AddNumber(fault.detail).Add(")");
-            break;
-        case PolicyFaultKind::kNotMultiString: {
-            const char* name = TypeName(fault.detail);
-            text.Add("value of type ");
-            if (name != nullptr) text.Add(name); else text.AddNumber(fault.detail);
-            text.Add(", not REG_MULTI_SZ");
-            break;
-        }
-        case PolicyFaultKind::kTooLarge:
-            text.Add("value of ").AddNumber(fault.detail).Add(" bytes, over the limit of ")
-                .AddNumber(kMaxOriginPolicyBytes);
-            break;
-        case PolicyFaultKind::kOutOfMemory: text.Add("out of memory"); break;
-        case PolicyFaultKind::kNone: break;
-    }
-    text.Add(": no page may ask");
+    AddFaultReason(text, policy.Fault());
+}
+
+void DescribeMatchedOrigin(const Origin& origin, PolicyLine& out) {
+    CLine text(out);
+    AddMatchedOrigin(text, origin);
 }
 
 void DescribePolicyEntry(const PolicyEntry& entry, PolicyLine& out) {
@@ -130,10 +149,8 @@ void DescribePolicyEntry(const PolicyEntry& entry, PolicyLine& out) {
         text.Add("ignored: ").Add(DescribeOriginProblem(entry.problem));
         return;
     }
-    const Origin& origin = entry.parsed;
-    text.Add("allowed: ").Add(origin.scheme).Add("://");
-    if (origin.wildcard) text.Add("*.");
-    text.Add(origin.host).Add(":").AddNumber(origin.port);
+    text.Add("allowed: ");
+    AddMatchedOrigin(text, entry.parsed);
 }
 
 }  // namespace vlm

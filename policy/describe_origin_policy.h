@@ -18,8 +18,13 @@ struct PolicyLine {
 
 // "policy: none (every page may ask)", or which hive's value is in force.
 void DescribePolicySource(const OriginPolicy& policy, PolicyLine& out);
-// Why a policy in force allows nothing, for a policy with a fault.
+// Why a policy in force allows nothing, for a policy with a fault: the line
+// "policy: " and its reason, or the reason alone ("out of memory: no page may ask").
 void DescribePolicyFault(const OriginPolicy& policy, PolicyLine& out);
+void DescribePolicyFaultReason(const OriginPolicy& policy, PolicyLine& out);
+// What an entry in use lets in, in the canonical form it is compared in:
+// scheme://[*.]host:port.
+void DescribeMatchedOrigin(const Origin& origin, PolicyLine& out);
 // An entry as read (printable ASCII, long ones cut) and as the policy uses it.
 void DescribePolicyEntry(const PolicyEntry& entry, PolicyLine& out);
 
