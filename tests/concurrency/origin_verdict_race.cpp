@@ -16,6 +16,7 @@
 #include "npapi/npfunctions.h"
 #include "platform/fakes/fake_browser.h"
 #include "protocol/page_errors.h"
+#include "tests/concurrency/process_usage.h"
 
 namespace {
 
@@ -79,21 +80,6 @@ std::string StoredIdentifier() {
         }
     }
     return std::string();
-}
-
-double HeapBytesInUse() {
-    HANDLE heaps[64];
-    const DWORD count = GetProcessHeaps(64, heaps);
-    double total = 0;
-    for (DWORD k = 0; k < count && k < 64; ++k) {
-        PROCESS_HEAP_ENTRY entry{};
-        if (!HeapLock(heaps[k])) continue;
-        while (HeapWalk(heaps[k], &entry)) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-        }
-        HeapUnlock(heaps[k]);
-    }
-    return total;
 }
 
 // The fake browser's table with every entry behind one lock: the browser's side is
@@ -216,11 +202,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-template <typename Function>
-Function Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // What the fake records grows with every call; emptied, capacity and all, so that the
 // heap it takes is the same after every round.
 void ForgetRecords(vlm::FakeBrowser& browser) {
@@ -256,9 +237,9 @@ int Run(const char* path) {
         NPNetscapeFuncs table = LockedTable(*browser.funcs());
         NPPluginFuncs plugin{};
         plugin.size = sizeof plugin;
-        auto getEntryPoints = Export<NP_GetEntryPointsFunc>(module, "NP_GetEntryPoints");
-        auto initialize = Export<NP_InitializeFunc>(module, "NP_Initialize");
-        auto shutdown = Export<NP_ShutdownFunc>(module, "NP_Shutdown");
+        auto getEntryPoints = vlm::Export<NP_GetEntryPointsFunc>(module, "NP_GetEntryPoints");
+        auto initialize = vlm::Export<NP_InitializeFunc>(module, "NP_Initialize");
+        auto shutdown = vlm::Export<NP_ShutdownFunc>(module, "NP_Shutdown");
         if (getEntryPoints(&plugin) != NPERR_NO_ERROR || initialize(&table) != NPERR_NO_ERROR) {
             std::printf("FAIL: the module did not initialise\n");
             return 1;
@@ -294,7 +275,7 @@ int Run(const char* path) {
         {
             Racers racers(table, method);
             for (int round = 0; round < kRounds; ++round) {
-                if (round == kWarmUpRounds) heapBefore = HeapBytesInUse();
+                if (round == kWarmUpRounds) heapBefore = vlm::HeapBytesInUse();
                 const bool allowedPage = round % 3 == 2;
                 browser.documentOrigin.text = allowedPage ? kAllowedOrigin : kRefusedOrigin;
                 NPP_t instance{};
@@ -325,7 +306,7 @@ int Run(const char* path) {
                                   browser.LiveObjects() == 0 && browser.violations.empty();
                 ForgetRecords(browser);
             }
-            heapAfter = HeapBytesInUse();
+            heapAfter = vlm::HeapBytesInUse();
         }
         shutdown();
 
@@ -373,8 +354,6 @@ int main(int argc, char** argv) {
         std::printf("usage: origin_verdict_race PATH_TO_DLL\n");
         return 2;
     }
-    // Loaded for the whole run, so that their loading falls outside the heap's figures.
-    LoadLibraryA("advapi32.dll");
-    LoadLibraryA("iphlpapi.dll");
+    vlm::KeepImportedDllsLoaded();
     return Run(argv[1]);
 }
