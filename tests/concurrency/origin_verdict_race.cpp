@@ -127,6 +127,13 @@ struct Tally {
     int calls = 0;
     int answered = 0;
     int answeredExpected = 0;  // with the stored identifier
+
+    Tally& operator+=(const Tally& other) {
+        calls += other.calls;
+        answered += other.answered;
+        answeredExpected += other.answeredExpected;
+        return *this;
+    }
 };
 
 // Eight threads that, each round, wait for the page, meet, and call getCID on it.
@@ -153,11 +160,7 @@ public:
         generation_.fetch_add(1);
         while (done_.load() < kThreads) std::this_thread::yield();
         Tally sum;
-        for (const Tally& tally : tallies_) {
-            sum.calls += tally.calls;
-            sum.answered += tally.answered;
-            sum.answeredExpected += tally.answeredExpected;
-        }
+        for (const Tally& tally : tallies_) sum += tally;
         return sum;
     }
 
@@ -289,11 +292,8 @@ int Run(const char* path) {
                     std::printf("FAIL: round %d made no page\n", round);
                     break;
                 }
-                const Tally tally = racers.Race(object, expected);
                 Tally& sum = allowedPage ? totals.allowed : totals.refused;
-                sum.calls += tally.calls;
-                sum.answered += tally.answered;
-                sum.answeredExpected += tally.answeredExpected;
+                sum += racers.Race(object, expected);
                 if (!allowedPage) {
                     for (const vlm::RecordedException& exception : browser.exceptions) {
                         if (exception.message == vlm::kOriginNotAllowed.text) {
