@@ -129,18 +129,18 @@ void MeasureBoth(const char* state) {
 
 bool WriteMachinePolicy(const char* entries, DWORD size) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Policies\\QuorixGC\\vl_marker", 0, nullptr,
-                        0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, vlm::kOriginPolicyKeyPath, 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const bool written = RegSetValueExA(key, "AllowedOrigins", 0, REG_MULTI_SZ,
+    const bool written = RegSetValueExA(key, vlm::kOriginPolicyValueName, 0, REG_MULTI_SZ,
                                         reinterpret_cast<const BYTE*>(entries), size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }
 
 void RemoveMachinePolicy() {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Policies\\QuorixGC\\vl_marker");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, vlm::kOriginPolicyKeyPath);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Policies\\QuorixGC");
 }
 
