@@ -5,9 +5,11 @@
 // asking the policy about one origin. The key may not exist, so the watch sits on a
 // parent, over the whole subtree.
 //
-// Prints one line per figure: "NAME BEST_US MEDIAN_US", microseconds per request, then
-// "watch-sees-change yes|no": whether the watch, set up with the key missing, saw the
-// policy written, its key deleted, and the key made again with another value.
+// Prints "repetitions N of CALLS": each way is timed over N repetitions of CALLS
+// requests; then one line per figure: "NAME BEST_US MEDIAN_US", microseconds per
+// request; then "watch-sees-change yes|no": whether the watch, set up with the key
+// missing, saw the policy written, its key deleted, and the key made again with another
+// value.
 
 #include <windows.h>
 
@@ -147,6 +149,7 @@ void RemoveMachinePolicy() {
 }  // namespace
 
 int main() {
+    std::printf("repetitions %d of %d\n", kRepetitions, kCallsPerRepetition);
     RemoveMachinePolicy();
     MeasureBoth("no-policy");
 
