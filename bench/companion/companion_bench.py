@@ -129,23 +129,28 @@ def cold_starts():
 
 
 def policy_costs():
-    """policy_per_request.exe's figures: {(way, state): (best, median)} in µs, and
-    whether the watch saw each change. Its output goes through a file: Wine's session
-    programs inherit a pipe and keep it open after the program ends."""
+    """policy_per_request.exe's figures: {(way, state): (best, median)} in µs, whether
+    the watch saw each change, and (repetitions, requests per repetition). Its output
+    goes through a file: Wine's session programs inherit a pipe and keep it open after
+    the program ends."""
     with tempfile.TemporaryFile() as out:
         subprocess.run([wine_run, prefix, policy_exe], stdout=out, stderr=subprocess.DEVNULL,
                        check=True, timeout=300)
         out.seek(0)
         lines = out.read().decode().replace("\r", "").splitlines()
-    figures, watch_correct = {}, False
+    figures, watch_correct, repetitions = {}, False, None
     for line in lines:
         parts = line.split()
-        if parts[0] == "watch-sees-change":
+        if parts[0] == "repetitions":
+            repetitions = (int(parts[1]), int(parts[3]))
+        elif parts[0] == "watch-sees-change":
             watch_correct = parts[1] == "yes"
         elif len(parts) == 3:
             way, state = parts[0].split(",")
             figures[(way, state)] = (float(parts[1]), float(parts[2]))
-    return figures, watch_correct
+    if repetitions is None:
+        sys.exit("policy_per_request.exe did not say how many requests it timed")
+    return figures, watch_correct, repetitions
 
 
 def row(name, values, unit, scale, baseline=None):
@@ -170,7 +175,7 @@ env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
 subprocess.run(["wineserver", "-p"], env=env, check=False)
 per_call = run_bounded(page_round_trips(), 60 + batches * calls, "page round trips")
 seconds = cold_starts()
-policy_figures, watch_correct = policy_costs()
+policy_figures, watch_correct, (policy_repetitions, policy_requests) = policy_costs()
 
 print("### The companion: getCID from a page, and the host's start (32-bit, under Wine)\n")
 print(f"Chromium headless with the extension; {batches} batches of {calls} calls each "
@@ -193,9 +198,9 @@ print(row("vl_marker_host, end of input", seconds["vl_marker_host, end of input"
 print(row("vl_marker_host, one getCID", seconds["vl_marker_host, one getCID"], "ms", 1000, base))
 print("\n" + verdict(seconds["vl_marker_host, end of input"], base, 1.1))
 
-print("\nThe origin policy per request (policy_per_request.exe): 15 "
-      "repetitions of 2,000 requests each way, alternating; µs per request, each with one "
-      "IsOriginAllowed.\n")
+print(f"\nThe origin policy per request (policy_per_request.exe): {policy_repetitions} "
+      f"repetitions of {policy_requests:,} requests each way, alternating; µs per request, "
+      "each with one IsOriginAllowed.\n")
 print("| per request | policy | best | median | ratio of best | ratio of medians |")
 print("|---|---|---|---|---|---|")
 for state, shown in (("no-policy", "none"), ("machine-policy-of-3-entries", "machine, 3 entries")):

@@ -5,9 +5,11 @@
 // asking the policy about one origin. The key may not exist, so the watch sits on a
 // parent, over the whole subtree.
 //
-// Prints one line per figure: "NAME BEST_US MEDIAN_US", microseconds per request, then
-// "watch-sees-change yes|no": whether the watch, set up with the key missing, saw the
-// policy written, its key deleted, and the key made again with another value.
+// Prints "repetitions N of CALLS": each way is timed over N repetitions of CALLS
+// requests; then one line per figure: "NAME BEST_US MEDIAN_US", microseconds per
+// request; then "watch-sees-change yes|no": whether the watch, set up with the key
+// missing, saw the policy written, its key deleted, and the key made again with another
+// value.
 
 #include <windows.h>
 
@@ -129,24 +131,25 @@ void MeasureBoth(const char* state) {
 
 bool WriteMachinePolicy(const char* entries, DWORD size) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Policies\\QuorixGC\\vl_marker", 0, nullptr,
-                        0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, vlm::kOriginPolicyKeyPath, 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return false;
     }
-    const bool written = RegSetValueExA(key, "AllowedOrigins", 0, REG_MULTI_SZ,
+    const bool written = RegSetValueExA(key, vlm::kOriginPolicyValueName, 0, REG_MULTI_SZ,
                                         reinterpret_cast<const BYTE*>(entries), size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }
 
 void RemoveMachinePolicy() {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Policies\\QuorixGC\\vl_marker");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, vlm::kOriginPolicyKeyPath);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Policies\\QuorixGC");
 }
 
 }  // namespace
 
 int main() {
+    std::printf("repetitions %d of %d\n", kRepetitions, kCallsPerRepetition);
     RemoveMachinePolicy();
     MeasureBoth("no-policy");
 

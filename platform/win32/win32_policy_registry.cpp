@@ -12,7 +12,9 @@ using namespace policy_registry;
 static_assert(sizeof(HKEY) == sizeof(PolicyKey), "HKEY is a pointer");
 static_assert(ERROR_SUCCESS == kSuccess && ERROR_FILE_NOT_FOUND == kFileNotFound &&
                   ERROR_ACCESS_DENIED == kAccessDenied && ERROR_MORE_DATA == kMoreData &&
-                  REG_SZ == kRegSz && REG_MULTI_SZ == kRegMultiSz && KEY_READ == kKeyRead,
+                  REG_NONE == kRegNone && REG_SZ == kRegSz && REG_EXPAND_SZ == kRegExpandSz &&
+                  REG_BINARY == kRegBinary && REG_DWORD == kRegDword &&
+                  REG_MULTI_SZ == kRegMultiSz && REG_QWORD == kRegQword && KEY_READ == kKeyRead,
               "the seam's constants are the Win32 ones");
 
 // Windows' headers sign-extend the predefined keys to pointer width on 64-bit, while

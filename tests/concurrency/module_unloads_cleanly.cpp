@@ -11,6 +11,7 @@
 
 #include "npapi/npfunctions.h"
 #include "platform/fakes/fake_browser.h"
+#include "tests/concurrency/process_usage.h"
 
 namespace {
 
@@ -43,27 +44,7 @@ long OpenHandles() {
     return count;
 }
 
-double HeapBytesInUse() {
-    HANDLE heaps[64];
-    const DWORD count = GetProcessHeaps(64, heaps);
-    double total = 0;
-    for (DWORD k = 0; k < count && k < 64; ++k) {
-        PROCESS_HEAP_ENTRY entry{};
-        if (!HeapLock(heaps[k])) continue;
-        while (HeapWalk(heaps[k], &entry)) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-        }
-        HeapUnlock(heaps[k]);
-    }
-    return total;
-}
-
-Usage Measure() { return Usage{FirstFreeTlsIndex(), OpenHandles(), HeapBytesInUse()}; }
-
-template <typename Function>
-Function Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
+Usage Measure() { return Usage{FirstFreeTlsIndex(), OpenHandles(), vlm::HeapBytesInUse()}; }
 
 // Frees the module and tells whether it is gone from the process: no module holds the
 // address of its export any more.
@@ -81,7 +62,7 @@ bool FreeAndCheckUnmapped(HMODULE module) {
 bool ProbeLoad(const char* path) {
     HMODULE module = LoadLibraryA(path);
     if (module == nullptr) return false;
-    auto describe = Export<const char* (*)()>(module, "NP_GetMIMEDescription");
+    auto describe = vlm::Export<const char* (*)()>(module, "NP_GetMIMEDescription");
     const bool described = describe != nullptr && describe() != nullptr;
     return FreeAndCheckUnmapped(module) && described;
 }
@@ -94,9 +75,9 @@ std::string BrowserCycle(const char* path, bool* unmapped) {
     std::string answer;
     {
         vlm::FakeBrowser browser;
-        auto getEntryPoints = Export<NP_GetEntryPointsFunc>(module, "NP_GetEntryPoints");
-        auto initialize = Export<NP_InitializeFunc>(module, "NP_Initialize");
-        auto shutdown = Export<NP_ShutdownFunc>(module, "NP_Shutdown");
+        auto getEntryPoints = vlm::Export<NP_GetEntryPointsFunc>(module, "NP_GetEntryPoints");
+        auto initialize = vlm::Export<NP_InitializeFunc>(module, "NP_Initialize");
+        auto shutdown = vlm::Export<NP_ShutdownFunc>(module, "NP_Shutdown");
         NPPluginFuncs plugin{};
         plugin.size = sizeof plugin;
         NPP_t instance{};
@@ -152,11 +133,7 @@ int main(int argc, char** argv) {
     }
     const char* path = argv[1];
     bool ok = true;
-    // A browser has the system DLLs the module imports loaded before and after it; left
-    // to come and go with the module, Wine's loader keeps a few hundred bytes per load
-    // of theirs, which would hide what the module itself leaves.
-    LoadLibraryA("advapi32.dll");
-    LoadLibraryA("iphlpapi.dll");
+    vlm::KeepImportedDllsLoaded();
 
     // One of each first, so that Wine's own one-time costs fall before the baselines.
     bool unmapped = false;

@@ -16,6 +16,7 @@
 #include "npapi/npfunctions.h"
 #include "platform/fakes/fake_browser.h"
 #include "protocol/page_errors.h"
+#include "tests/concurrency/process_usage.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ constexpr int kThreads = 8;
 constexpr int kCallsPerThread = 3;
 constexpr int kRounds = 300;  // every third of them a page of the allowed origin
 constexpr int kWarmUpRounds = 30;
-// A policy copy lost per round shows as some 40 bytes times the rounds.
+// A policy lost per round shows as its text block (some 30 bytes) and its block of
+// parsed entries (a few hundred bytes for the one entry) times the rounds.
 constexpr double kHeapSlack = 4096;
 
 const char kAllowedOrigin[] = "https://allowed.example";
@@ -81,21 +83,6 @@ std::string StoredIdentifier() {
     return std::string();
 }
 
-double HeapBytesInUse() {
-    HANDLE heaps[64];
-    const DWORD count = GetProcessHeaps(64, heaps);
-    double total = 0;
-    for (DWORD k = 0; k < count && k < 64; ++k) {
-        PROCESS_HEAP_ENTRY entry{};
-        if (!HeapLock(heaps[k])) continue;
-        while (HeapWalk(heaps[k], &entry)) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-        }
-        HeapUnlock(heaps[k]);
-    }
-    return total;
-}
-
 // The fake browser's table with every entry behind one lock: the browser's side is
 // sound, so that whatever goes wrong is the module's.
 CRITICAL_SECTION browserLock;
@@ -140,6 +127,13 @@ struct Tally {
     int calls = 0;
     int answered = 0;
     int answeredExpected = 0;  // with the stored identifier
+
+    Tally& operator+=(const Tally& other) {
+        calls += other.calls;
+        answered += other.answered;
+        answeredExpected += other.answeredExpected;
+        return *this;
+    }
 };
 
 // Eight threads that, each round, wait for the page, meet, and call getCID on it.
@@ -166,11 +160,7 @@ public:
         generation_.fetch_add(1);
         while (done_.load() < kThreads) std::this_thread::yield();
         Tally sum;
-        for (const Tally& tally : tallies_) {
-            sum.calls += tally.calls;
-            sum.answered += tally.answered;
-            sum.answeredExpected += tally.answeredExpected;
-        }
+        for (const Tally& tally : tallies_) sum += tally;
         return sum;
     }
 
@@ -216,11 +206,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-template <typename Function>
-Function Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // What the fake records grows with every call; emptied, capacity and all, so that the
 // heap it takes is the same after every round.
 void ForgetRecords(vlm::FakeBrowser& browser) {
@@ -256,9 +241,9 @@ int Run(const char* path) {
         NPNetscapeFuncs table = LockedTable(*browser.funcs());
         NPPluginFuncs plugin{};
         plugin.size = sizeof plugin;
-        auto getEntryPoints = Export<NP_GetEntryPointsFunc>(module, "NP_GetEntryPoints");
-        auto initialize = Export<NP_InitializeFunc>(module, "NP_Initialize");
-        auto shutdown = Export<NP_ShutdownFunc>(module, "NP_Shutdown");
+        auto getEntryPoints = vlm::Export<NP_GetEntryPointsFunc>(module, "NP_GetEntryPoints");
+        auto initialize = vlm::Export<NP_InitializeFunc>(module, "NP_Initialize");
+        auto shutdown = vlm::Export<NP_ShutdownFunc>(module, "NP_Shutdown");
         if (getEntryPoints(&plugin) != NPERR_NO_ERROR || initialize(&table) != NPERR_NO_ERROR) {
             std::printf("FAIL: the module did not initialise\n");
             return 1;
@@ -294,7 +279,7 @@ int Run(const char* path) {
         {
             Racers racers(table, method);
             for (int round = 0; round < kRounds; ++round) {
-                if (round == kWarmUpRounds) heapBefore = HeapBytesInUse();
+                if (round == kWarmUpRounds) heapBefore = vlm::HeapBytesInUse();
                 const bool allowedPage = round % 3 == 2;
                 browser.documentOrigin.text = allowedPage ? kAllowedOrigin : kRefusedOrigin;
                 NPP_t instance{};
@@ -307,11 +292,8 @@ int Run(const char* path) {
                     std::printf("FAIL: round %d made no page\n", round);
                     break;
                 }
-                const Tally tally = racers.Race(object, expected);
                 Tally& sum = allowedPage ? totals.allowed : totals.refused;
-                sum.calls += tally.calls;
-                sum.answered += tally.answered;
-                sum.answeredExpected += tally.answeredExpected;
+                sum += racers.Race(object, expected);
                 if (!allowedPage) {
                     for (const vlm::RecordedException& exception : browser.exceptions) {
                         if (exception.message == vlm::kOriginNotAllowed.text) {
@@ -325,7 +307,7 @@ int Run(const char* path) {
                                   browser.LiveObjects() == 0 && browser.violations.empty();
                 ForgetRecords(browser);
             }
-            heapAfter = HeapBytesInUse();
+            heapAfter = vlm::HeapBytesInUse();
         }
         shutdown();
 
@@ -373,8 +355,6 @@ int main(int argc, char** argv) {
         std::printf("usage: origin_verdict_race PATH_TO_DLL\n");
         return 2;
     }
-    // Loaded for the whole run, so that their loading falls outside the heap's figures.
-    LoadLibraryA("advapi32.dll");
-    LoadLibraryA("iphlpapi.dll");
+    vlm::KeepImportedDllsLoaded();
     return Run(argv[1]);
 }
