@@ -5,7 +5,9 @@
 import { createConsentGate } from './consent_gate.js';
 import { createConsentStore } from './consent_store.js';
 import { askHost } from './host_connection.js';
-import { pageAnswer, readPageRequest, refusal, senderOrigin, withinPageLimit } from './page_requests.js';
+import {
+  pageAnswer, readPageRequest, refusal, senderOrigin, senderTopOrigin, withinPageLimit,
+} from './page_requests.js';
 import { createPromptWindows } from './prompt_windows.js';
 import './page_errors.js';
 
@@ -17,16 +19,6 @@ const askLevel2 = (request) => askHost(request, GETCID_LEVEL);
 const prompts = createPromptWindows(api);
 const gate = createConsentGate({ askHost: askLevel2, store: createConsentStore(api.storage), prompts });
 const extensionOrigin = new URL(api.runtime.getURL('')).origin;
-
-// The origin of the top-level page the sender's frame is in, as the browser recorded it.
-function senderTopOrigin(sender, origin) {
-  if (sender.frameId === 0) return origin;
-  try {
-    return new URL(sender.tab.url).origin;
-  } catch (error) {
-    return 'null';
-  }
-}
 
 // Tells the frame that sent `request` that the user is being asked for it: the bridge's
 // own number for the request, nothing else. The document's id, where the browser gives

@@ -14,18 +14,19 @@
 // pending decision from a slow answer. A refusal made without asking reports nothing.
 
 import './page_errors.js';
+import { refusal } from './page_requests.js';
 
 const ERRORS = globalThis.vlMarkerPageErrors;
-const NOT_ALLOWED_BY_USER = { error: ERRORS.NotAllowedByUser.text, code: ERRORS.NotAllowedByUser.code };
-const TOO_MANY_REQUESTS = { error: ERRORS.TooManyRequests.text, code: ERRORS.TooManyRequests.code };
+const NOT_ALLOWED_BY_USER = refusal(ERRORS.NotAllowedByUser);
+const TOO_MANY_REQUESTS = refusal(ERRORS.TooManyRequests);
 
 // askHost(request) -> Promise of the host's answer; store: consent_store.js;
 // prompts.ask(origin, topOrigin, onQueued) -> Promise of "allow", "block", "dismissed"
 // (each kept), "failed" or "busy"; onQueued() is called, before it returns, unless busy.
 export function createConsentGate({ askHost, store, prompts }) {
   // One decision in progress per pair: calls made meanwhile wait on the same prompt.
-  // Each is {choice, queued, toReport}: its Promise, whether its prompt is open or
-  // queued, and the calls to report to when it is.
+  // Each is {choice, queued}: its Promise, and whether its prompt is open or queued
+  // (settled before prompts.ask returns, so before any call looks at it).
   const deciding = new Map();
 
   function askWithConsent(origin) {
@@ -44,11 +45,8 @@ export function createConsentGate({ askHost, store, prompts }) {
     const pair = JSON.stringify([origin, topOrigin]);
     let decision = deciding.get(pair);
     if (!decision) {
-      decision = { queued: false, toReport: [] };
-      const queued = () => {
-        decision.queued = true;
-        for (const waiting of decision.toReport.splice(0)) report(waiting);
-      };
+      decision = { queued: false };
+      const queued = () => { decision.queued = true; };
       decision.choice = (async () => {
         const choice = await prompts.ask(origin, topOrigin, queued);
         if (choice === 'allow' || choice === 'block' || choice === 'dismissed') {
@@ -59,7 +57,6 @@ export function createConsentGate({ askHost, store, prompts }) {
       deciding.set(pair, decision);
     }
     if (decision.queued) report(onWaiting);
-    else decision.toReport.push(onWaiting);
     return decision.choice;
   }
 

@@ -86,11 +86,6 @@ function connected() {
   return current;
 }
 
-// The host's protocol level, once its hello is answered: 0 when no host could be reached.
-export function hostLevel() {
-  return connected().level;
-}
-
 // Sends `request` (an object, given an id here) to the host once hello is answered;
 // resolves with the host's answer as it sent it, or `{error, code}` from the extension:
 // host-unavailable when the host cannot be reached or exits first, host-too-old when

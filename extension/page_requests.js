@@ -1,6 +1,7 @@
-// What a page may ask of the extension, and how much at once. A page's message is
-// checked here and a new request is built from it; nothing else the page wrote is
-// passed on. Refusals are answered in that page alone and never reach the host.
+// What a page may ask of the extension, and how much at once; and who asks, from the
+// browser's record of the sender. A page's message is checked here and a new request is
+// built from it; nothing else the page wrote is passed on. Refusals are answered in that
+// page alone and never reach the host.
 import './page_errors.js';
 
 const ERRORS = globalThis.vlMarkerPageErrors;
@@ -40,6 +41,17 @@ export function senderOrigin(sender) {
   if (typeof sender.origin === 'string') return sender.origin;
   try {
     return new URL(sender.url).origin;
+  } catch (error) {
+    return 'null';
+  }
+}
+
+// The origin of the top-level page the sender's frame is in, as the browser recorded it;
+// `origin` is the sender's own, from senderOrigin().
+export function senderTopOrigin(sender, origin) {
+  if (sender.frameId === 0) return origin;
+  try {
+    return new URL(sender.tab.url).origin;
   } catch (error) {
     return 'null';
   }

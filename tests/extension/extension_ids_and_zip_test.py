@@ -95,10 +95,12 @@ for host in (chromium_host, firefox_host):
           (host_name, product["host_description"], "stdio", product["host_exe"]), str(host))
 check("the extension's version is the project's", manifest.get("version") == version,
       manifest.get("version"))
-for script in ("background.js", "page_api.js", "page_bridge.js"):
+# The host's name (host_connection.js) and the page channel (page_api.js, page_bridge.js)
+# are product.json's host name, and nothing else.
+for script in ("host_connection.js", "page_api.js", "page_bridge.js"):
     with open(os.path.join(source, script), encoding="utf-8") as f:
         names = set(re.findall(r"'(com\.[a-z0-9_.]+)'", f.read()))
-    check(f"{script} names the host and channel of product.json", names <= {host_name},
+    check(f"{script} names exactly the host name of product.json", names == {host_name},
           str(names))
 
 # docs/release.md is not generated: it names what the development key says. README.txt, the
