@@ -28,6 +28,7 @@ it is never printed and never on a command line."""
 
 import argparse
 import base64
+import functools
 import hashlib
 import json
 import os
@@ -49,10 +50,11 @@ def fail(text):
     sys.exit(1)
 
 
+@functools.lru_cache(maxsize=None)
 def epoch():
     """The time of every released file, for every script of the release:
     SOURCE_DATE_EPOCH, by default the time of the sources' last commit (1980 outside a
-    git checkout)."""
+    git checkout). Worked out once per run: without SOURCE_DATE_EPOCH it asks git."""
     value = os.environ.get("SOURCE_DATE_EPOCH", "")
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if not value.isdigit():
