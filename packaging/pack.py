@@ -77,10 +77,15 @@ def public_key_der(key):
     return result.stdout
 
 
+def id_letters(hex_digits):
+    """Hex digits as Chromium writes them in an extension ID: the letters a-p for 0-f."""
+    return "".join(chr(ord("a") + int(c, 16)) for c in hex_digits)
+
+
 def chromium_id(der):
     """Chromium's ID of an extension: SHA-256 of its public key, the first 32 hex
-    digits written with the letters a-p for 0-f."""
-    return "".join(chr(ord("a") + int(c, 16)) for c in hashlib.sha256(der).hexdigest()[:32])
+    digits."""
+    return id_letters(hashlib.sha256(der).hexdigest()[:32])
 
 
 def write_zip(zip_path, root, names):
@@ -105,11 +110,6 @@ def files_under(root):
         for name in files:
             found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
     return sorted(found)
-
-
-def extension_files(source):
-    """What the extension is made of: every file of its folder."""
-    return files_under(source)
 
 
 def with_key(manifest, key_b64, update_url):
@@ -163,7 +163,7 @@ def crx_identity(crx):
     signed = [dict(protobuf_fields(value)).get(1) for number, value in header if number == 10000]
     if len(signed) != 1 or signed[0] is None or len(signed[0]) != 16:
         fail("the packed extension carries no CRX ID")
-    claimed = "".join(chr(ord("a") + int(c, 16)) for c in signed[0].hex())
+    claimed = id_letters(signed[0].hex())
     return claimed, keys
 
 
@@ -184,9 +184,8 @@ def pack_crx(chromium, folder, key, out_crx, expected_id, der):
                            converted], stdin=subprocess.DEVNULL,
                           capture_output=True).returncode != 0:
             fail(f"extension key {key} cannot be converted to PKCS#8")
-        key = converted
         argv = [chromium, "--headless", "--pack-extension=" + stage,
-                "--pack-extension-key=" + os.path.abspath(key),
+                "--pack-extension-key=" + converted,
                 "--user-data-dir=" + os.path.join(work, "profile")]
         if os.geteuid() == 0:
             argv.append("--no-sandbox")
@@ -287,7 +286,7 @@ def placeholders(product, identity=None, version=None):
 
 
 # Names a template keeps as they are: README.txt tells administrators to replace it.
-KEPT_NAMES = {"VLM_EXTENSION_URL"}
+KEPT_NAMES = {URL_PLACEHOLDER.strip("@")}
 
 
 def contents(text):
@@ -326,6 +325,7 @@ def command_extension(args):
     url = args.url
     if url and not url.endswith("/"):
         url += "/"
+    update_url = url + "updates.xml" if url else None
     with open(os.path.join(args.source, "manifest.json"), encoding="utf-8") as f:
         manifest = json.load(f)
     if manifest.get("version") != args.version:
@@ -339,7 +339,7 @@ def command_extension(args):
     out = args.out
     shutil.rmtree(out, ignore_errors=True)
     unpacked = os.path.join(out, "extension")
-    names = extension_files(args.source)
+    names = files_under(args.source)
     for name in names:
         os.makedirs(os.path.dirname(os.path.join(unpacked, name)), exist_ok=True)
         shutil.copyfile(os.path.join(args.source, name), os.path.join(unpacked, name))
@@ -350,8 +350,8 @@ def command_extension(args):
     write_zip(os.path.join(out, base + ".zip"), args.source, names)
     write_zip(os.path.join(out, base + ".xpi"), args.source, names)
     write_text(os.path.join(unpacked, "manifest.json"),
-               json.dumps(with_key(manifest, base64.b64encode(der).decode(),
-                                       url + "updates.xml" if url else None), indent=2) + "\n")
+               json.dumps(with_key(manifest, base64.b64encode(der).decode(), update_url),
+                          indent=2) + "\n")
     pack_crx(args.chromium, unpacked, args.key, os.path.join(out, base + ".crx"), own_id, der)
 
     for family, host in host_manifests(product, ids).items():
@@ -363,7 +363,7 @@ def command_extension(args):
     identity = {"chromium_extension_id": own_id, "allowed_extension_ids": ids,
                 "firefox_extension_id": product["firefox_extension_id"],
                 "host_name": product["host_name"], "version": args.version,
-                "update_url": url + "updates.xml" if url else None}
+                "update_url": update_url}
     write_text(os.path.join(out, "identity.json"), json.dumps(identity, indent=2) + "\n")
     for name in files_under(out):
         os.chmod(os.path.join(out, name), 0o644)
