@@ -230,6 +230,10 @@ def quoted(names):
     return " ".join(f'"{name}"' for name in names)
 
 
+NUMBER_WORDS = ["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                "ten", "eleven", "twelve"]
+
+
 def and_joined(names):
     return ", ".join(names[:-1]) + " and " + names[-1] if len(names) > 1 else "".join(names)
 
@@ -244,6 +248,8 @@ def placeholders(product, identity=None, version=None):
         "VLM_HOST_NAME": product["host_name"], "VLM_INSTALL_FOLDER": product["install_folder"],
         "VLM_FIREFOX_EXTENSION_ID": product["firefox_extension_id"],
         "VLM_BROWSER_NAMES": and_joined(names),
+        "VLM_BROWSER_COUNT": NUMBER_WORDS[len(names)] if len(names) < len(NUMBER_WORDS)
+                             else str(len(names)),
         # cmd's for lists: each browser's key under Software, by the host manifest it
         # reads, and the vendors' keys above them (which go when left empty).
         "VLM_BROWSER_KEYS": quoted(b["key"] for b in browsers),
@@ -266,6 +272,8 @@ def placeholders(product, identity=None, version=None):
     # The force-install policies under HKEY_LOCAL_MACHINE\Software\Policies.
     chromium_family = [b for b in browsers if b["host_manifest"] == "chromium"]
     values["VLM_FORCELIST_BROWSER_NAMES"] = and_joined([b["name"] for b in chromium_family])
+    # "Chrome, Edge, Chromium", for lists that go on with other browsers.
+    values["VLM_CHROMIUM_BROWSER_LIST"] = ", ".join(b["name"] for b in chromium_family)
     values["VLM_FORCELIST_KEYS"] = ",\n  ".join(
         f'{b["policies"]}\\ExtensionInstallForcelist' for b in chromium_family)
     values["VLM_FIREFOX_POLICY_KEYS"] = ", ".join(
