@@ -242,10 +242,15 @@ def placeholders(product, identity=None, version=None):
     """What each @VLM_...@ name of a template stands for."""
     browsers = product["browsers"]
     names = [b["name"] for b in browsers]
+    # The install scripts and the WiX source make, and remove when empty, both levels.
+    folder = product["install_folder"].split("\\")
+    if len(folder) != 2 or not all(folder):
+        fail(f"product.json: install_folder {product['install_folder']} is not VENDOR\\NAME")
     values = {
         "VLM_PRODUCT": product["product"], "VLM_VENDOR": product["vendor"],
         "VLM_MIME_TYPE": product["mime_type"], "VLM_PLUGIN_ID": product["plugin_id"],
         "VLM_HOST_NAME": product["host_name"], "VLM_INSTALL_FOLDER": product["install_folder"],
+        "VLM_INSTALL_FOLDER_PARENT": folder[0], "VLM_INSTALL_FOLDER_NAME": folder[1],
         "VLM_FIREFOX_EXTENSION_ID": product["firefox_extension_id"],
         "VLM_BROWSER_NAMES": and_joined(names),
         "VLM_BROWSER_COUNT": NUMBER_WORDS[len(names)] if len(names) < len(NUMBER_WORDS)

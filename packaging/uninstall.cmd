@@ -12,7 +12,7 @@ set "QUIET="
 if /i "%~1"=="/quiet" set "QUIET=1"
 
 if not defined APPDATA goto :no_profile
-set "VENDOR_DIR=%APPDATA%\@VLM_VENDOR@"
+set "VENDOR_DIR=%APPDATA%\@VLM_INSTALL_FOLDER_PARENT@"
 set "TARGET_DIR=%APPDATA%\@VLM_INSTALL_FOLDER@"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 
