@@ -91,7 +91,6 @@ endif()
 # HKEY_LOCAL_MACHINE\Software\Policies), by the family of host manifest it reads.
 set(vlm_chromium_policy_rows "")
 set(vlm_firefox_policy_rows "")
-set(vlm_chromium_policy_names "")
 string(JSON vlm_browser_count LENGTH "${vlm_product}" browsers)
 math(EXPR vlm_last_browser "${vlm_browser_count} - 1")
 foreach(index RANGE ${vlm_last_browser})
@@ -103,17 +102,14 @@ foreach(index RANGE ${vlm_last_browser})
   endif()
   string(REPLACE "\\" "\\\\" browser_policies "${browser_policies}")
   list(APPEND vlm_${browser_family}_policy_rows "{\"${browser_name}\", \"${browser_policies}\"}")
-  if(browser_family STREQUAL "chromium")
-    list(APPEND vlm_chromium_policy_names "${browser_name}")
-  endif()
 endforeach()
-# "Chrome, Edge and Chromium", for the host's usage text.
-list(POP_BACK vlm_chromium_policy_names vlm_last_name)
-list(JOIN vlm_chromium_policy_names ", " VLM_FORCELIST_BROWSER_NAMES)
-if(VLM_FORCELIST_BROWSER_NAMES STREQUAL "")
-  set(VLM_FORCELIST_BROWSER_NAMES "${vlm_last_name}")
-else()
-  string(APPEND VLM_FORCELIST_BROWSER_NAMES " and ${vlm_last_name}")
+# "Chrome, Edge and Chromium", for the host's usage text: as README.txt says it.
+execute_process(COMMAND ${VLM_PYTHON} ${vlm_pack} value --product ${VLM_PRODUCT_FILE}
+                        VLM_FORCELIST_BROWSER_NAMES
+  OUTPUT_VARIABLE VLM_FORCELIST_BROWSER_NAMES OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE vlm_names_status INPUT_FILE /dev/null)
+if(NOT vlm_names_status EQUAL 0)
+  message(FATAL_ERROR "no forcelist browser names from ${VLM_PRODUCT_FILE}")
 endif()
 list(JOIN vlm_chromium_policy_rows ", " VLM_CHROMIUM_POLICY_BROWSERS)
 list(JOIN vlm_firefox_policy_rows ", " VLM_FIREFOX_POLICY_BROWSERS)

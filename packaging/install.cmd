@@ -20,7 +20,6 @@ if /i "%~1"=="/quiet" set "QUIET=1"
 if not defined APPDATA goto :no_profile
 rem Mozilla-family browsers scan the folder that Path names and take only files
 rem named np*.dll from it, so the plug-in gets a folder of its own and the np prefix.
-set "VENDOR_DIR=%APPDATA%\@VLM_VENDOR@"
 set "TARGET_DIR=%APPDATA%\@VLM_INSTALL_FOLDER@"
 set "TARGET=%TARGET_DIR%\npvl_marker.dll"
 

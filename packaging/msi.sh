@@ -1,7 +1,9 @@
 #!/bin/sh
-# msi.sh FAMILY VERSION DIR MSI: builds the Windows Installer package MSI of one family
-# from the staged release folder DIR (see stage.sh), signed when signing settings are
-# given (sign.sh).
+# msi.sh FAMILY VERSION PRODUCT_VERSION DIR MSI: builds the Windows Installer package MSI
+# of one family and of the release VERSION (MAJOR.MINOR.PATCH.TWEAK) from the staged
+# release folder DIR (see stage.sh), signed when signing settings are given (sign.sh).
+# PRODUCT_VERSION is the three fields Windows Installer compares, which the build folds
+# VERSION into (VLM_FOLDED_VERSION in CMakeLists.txt, which also checks the ranges).
 # Families:
 #   win32-peruser     the 32-bit plug-in in the user's profile, HKCU registrations
 #   win32-permachine  the 32-bit plug-in in Program Files (x86), HKLM (32-bit view)
@@ -10,8 +12,8 @@
 # upgrade code, the package code from the package's own content, and the build time
 # is the release's time (pack.py epoch).
 set -eu
-[ $# -eq 4 ] || { echo "usage: $0 FAMILY VERSION DIR MSI" >&2; exit 2; }
-family=$1 version=$2 dir=$3 msi=$4
+[ $# -eq 5 ] || { echo "usage: $0 FAMILY VERSION PRODUCT_VERSION DIR MSI" >&2; exit 2; }
+family=$1 version=$2 product_version=$3 dir=$4 msi=$5
 here=$(cd "$(dirname "$0")" && pwd)
 epoch=$("$here/pack.py" epoch)
 
@@ -29,14 +31,8 @@ case "$family" in
     scope=perMachine win64=yes base=ProgramFiles64Folder root=HKLM arch=x64 ;;
   *) echo "msi: unknown family '$family'" >&2; exit 2 ;;
 esac
-# Windows Installer compares only the first three fields of a product version, so the
-# fourth would not count: MAJOR.MINOR.PATCH.TWEAK becomes MAJOR.MINOR.(PATCH*1000+TWEAK)
-# (1.0.0.2 is 1.0.2, 1.0.1.0 is 1.0.1000), which keeps the order of versions.
-product_version=$(echo "$version" | awk -F. '
-  NF == 4 && $0 ~ /^[0-9]+(\.[0-9]+)*$/ && $1 <= 255 && $2 <= 255 && $3 <= 64 && $4 <= 999 {
-    printf "%d.%d.%d\n", $1, $2, $3 * 1000 + $4 }')
-[ -n "$product_version" ] || {
-  echo "msi: version '$version' is not MAJOR.MINOR.PATCH.TWEAK within 255.255.64.999" >&2; exit 2; }
+echo "$product_version" | grep -Eqx '[0-9]+\.[0-9]+\.[0-9]+' || {
+  echo "msi: product version '$product_version' is not MAJOR.MINOR.BUILD" >&2; exit 2; }
 for tool in wixl msibuild msiinfo faketime python3; do
   command -v "$tool" >/dev/null ||
     { echo "msi: $tool not found (scripts/install-deps.sh installs it)" >&2; exit 1; }

@@ -28,6 +28,7 @@ it is never printed and never on a command line."""
 
 import argparse
 import base64
+import functools
 import hashlib
 import json
 import os
@@ -49,10 +50,11 @@ def fail(text):
     sys.exit(1)
 
 
+@functools.lru_cache(maxsize=None)
 def epoch():
     """The time of every released file, for every script of the release:
     SOURCE_DATE_EPOCH, by default the time of the sources' last commit (1980 outside a
-    git checkout)."""
+    git checkout). Worked out once per run: without SOURCE_DATE_EPOCH it asks git."""
     value = os.environ.get("SOURCE_DATE_EPOCH", "")
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if not value.isdigit():
@@ -75,10 +77,15 @@ def public_key_der(key):
     return result.stdout
 
 
+def id_letters(hex_digits):
+    """Hex digits as Chromium writes them in an extension ID: the letters a-p for 0-f."""
+    return "".join(chr(ord("a") + int(c, 16)) for c in hex_digits)
+
+
 def chromium_id(der):
     """Chromium's ID of an extension: SHA-256 of its public key, the first 32 hex
-    digits written with the letters a-p for 0-f."""
-    return "".join(chr(ord("a") + int(c, 16)) for c in hashlib.sha256(der).hexdigest()[:32])
+    digits."""
+    return id_letters(hashlib.sha256(der).hexdigest()[:32])
 
 
 def write_zip(zip_path, root, names):
@@ -103,11 +110,6 @@ def files_under(root):
         for name in files:
             found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
     return sorted(found)
-
-
-def extension_files(source):
-    """What the extension is made of: every file of its folder."""
-    return files_under(source)
 
 
 def with_key(manifest, key_b64, update_url):
@@ -161,7 +163,7 @@ def crx_identity(crx):
     signed = [dict(protobuf_fields(value)).get(1) for number, value in header if number == 10000]
     if len(signed) != 1 or signed[0] is None or len(signed[0]) != 16:
         fail("the packed extension carries no CRX ID")
-    claimed = "".join(chr(ord("a") + int(c, 16)) for c in signed[0].hex())
+    claimed = id_letters(signed[0].hex())
     return claimed, keys
 
 
@@ -182,9 +184,8 @@ def pack_crx(chromium, folder, key, out_crx, expected_id, der):
                            converted], stdin=subprocess.DEVNULL,
                           capture_output=True).returncode != 0:
             fail(f"extension key {key} cannot be converted to PKCS#8")
-        key = converted
         argv = [chromium, "--headless", "--pack-extension=" + stage,
-                "--pack-extension-key=" + os.path.abspath(key),
+                "--pack-extension-key=" + converted,
                 "--user-data-dir=" + os.path.join(work, "profile")]
         if os.geteuid() == 0:
             argv.append("--no-sandbox")
@@ -229,6 +230,10 @@ def quoted(names):
     return " ".join(f'"{name}"' for name in names)
 
 
+NUMBER_WORDS = ["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                "ten", "eleven", "twelve"]
+
+
 def and_joined(names):
     return ", ".join(names[:-1]) + " and " + names[-1] if len(names) > 1 else "".join(names)
 
@@ -237,12 +242,19 @@ def placeholders(product, identity=None, version=None):
     """What each @VLM_...@ name of a template stands for."""
     browsers = product["browsers"]
     names = [b["name"] for b in browsers]
+    # The install scripts and the WiX source make, and remove when empty, both levels.
+    folder = product["install_folder"].split("\\")
+    if len(folder) != 2 or not all(folder):
+        fail(f"product.json: install_folder {product['install_folder']} is not VENDOR\\NAME")
     values = {
         "VLM_PRODUCT": product["product"], "VLM_VENDOR": product["vendor"],
         "VLM_MIME_TYPE": product["mime_type"], "VLM_PLUGIN_ID": product["plugin_id"],
         "VLM_HOST_NAME": product["host_name"], "VLM_INSTALL_FOLDER": product["install_folder"],
+        "VLM_INSTALL_FOLDER_PARENT": folder[0], "VLM_INSTALL_FOLDER_NAME": folder[1],
         "VLM_FIREFOX_EXTENSION_ID": product["firefox_extension_id"],
         "VLM_BROWSER_NAMES": and_joined(names),
+        "VLM_BROWSER_COUNT": NUMBER_WORDS[len(names)] if len(names) < len(NUMBER_WORDS)
+                             else str(len(names)),
         # cmd's for lists: each browser's key under Software, by the host manifest it
         # reads, and the vendors' keys above them (which go when left empty).
         "VLM_BROWSER_KEYS": quoted(b["key"] for b in browsers),
@@ -265,6 +277,8 @@ def placeholders(product, identity=None, version=None):
     # The force-install policies under HKEY_LOCAL_MACHINE\Software\Policies.
     chromium_family = [b for b in browsers if b["host_manifest"] == "chromium"]
     values["VLM_FORCELIST_BROWSER_NAMES"] = and_joined([b["name"] for b in chromium_family])
+    # "Chrome, Edge, Chromium", for lists that go on with other browsers.
+    values["VLM_CHROMIUM_BROWSER_LIST"] = ", ".join(b["name"] for b in chromium_family)
     values["VLM_FORCELIST_KEYS"] = ",\n  ".join(
         f'{b["policies"]}\\ExtensionInstallForcelist' for b in chromium_family)
     values["VLM_FIREFOX_POLICY_KEYS"] = ", ".join(
@@ -285,7 +299,7 @@ def placeholders(product, identity=None, version=None):
 
 
 # Names a template keeps as they are: README.txt tells administrators to replace it.
-KEPT_NAMES = {"VLM_EXTENSION_URL"}
+KEPT_NAMES = {URL_PLACEHOLDER.strip("@")}
 
 
 def contents(text):
@@ -324,6 +338,7 @@ def command_extension(args):
     url = args.url
     if url and not url.endswith("/"):
         url += "/"
+    update_url = url + "updates.xml" if url else None
     with open(os.path.join(args.source, "manifest.json"), encoding="utf-8") as f:
         manifest = json.load(f)
     if manifest.get("version") != args.version:
@@ -337,7 +352,7 @@ def command_extension(args):
     out = args.out
     shutil.rmtree(out, ignore_errors=True)
     unpacked = os.path.join(out, "extension")
-    names = extension_files(args.source)
+    names = files_under(args.source)
     for name in names:
         os.makedirs(os.path.dirname(os.path.join(unpacked, name)), exist_ok=True)
         shutil.copyfile(os.path.join(args.source, name), os.path.join(unpacked, name))
@@ -348,8 +363,8 @@ def command_extension(args):
     write_zip(os.path.join(out, base + ".zip"), args.source, names)
     write_zip(os.path.join(out, base + ".xpi"), args.source, names)
     write_text(os.path.join(unpacked, "manifest.json"),
-               json.dumps(with_key(manifest, base64.b64encode(der).decode(),
-                                       url + "updates.xml" if url else None), indent=2) + "\n")
+               json.dumps(with_key(manifest, base64.b64encode(der).decode(), update_url),
+                          indent=2) + "\n")
     pack_crx(args.chromium, unpacked, args.key, os.path.join(out, base + ".crx"), own_id, der)
 
     for family, host in host_manifests(product, ids).items():
@@ -361,7 +376,7 @@ def command_extension(args):
     identity = {"chromium_extension_id": own_id, "allowed_extension_ids": ids,
                 "firefox_extension_id": product["firefox_extension_id"],
                 "host_name": product["host_name"], "version": args.version,
-                "update_url": url + "updates.xml" if url else None}
+                "update_url": update_url}
     write_text(os.path.join(out, "identity.json"), json.dumps(identity, indent=2) + "\n")
     for name in files_under(out):
         os.chmod(os.path.join(out, name), 0o644)

@@ -60,6 +60,8 @@ fi
 [ $# -gt 0 ] || fail "no files to sign"
 command -v osslsigncode >/dev/null || fail "osslsigncode not found (scripts/install-deps.sh installs it)"
 epoch=${SOURCE_DATE_EPOCH:-}
+here=$(cd "$(dirname "$0")" && pwd)
+product=$("$here/pack.py" value --product "$here/product.json" VLM_PRODUCT)
 
 for file in "$@"; do
   signed="$file.signed"
@@ -68,7 +70,7 @@ for file in "$@"; do
   if ! osslsigncode sign \
       ${pkcs12:+-pkcs12 "$pkcs12"} ${cert:+-certs "$cert"} ${key:+-key "$key"} \
       ${password_file:+-readpass "$password_file"} ${timestamp_url:+-ts "$timestamp_url"} \
-      ${epoch:+-time "$epoch"} -h sha256 -n "QuorixGC CID helper" \
+      ${epoch:+-time "$epoch"} -h sha256 -n "$product" \
       -in "$file" -out "$signed" </dev/null >"$signed.log" 2>&1; then
     cat "$signed.log" >&2
     rm -f "$signed" "$signed.log"

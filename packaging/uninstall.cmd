@@ -12,9 +12,11 @@ set "QUIET="
 if /i "%~1"=="/quiet" set "QUIET=1"
 
 if not defined APPDATA goto :no_profile
-set "VENDOR_DIR=%APPDATA%\@VLM_VENDOR@"
+set "VENDOR_DIR=%APPDATA%\@VLM_INSTALL_FOLDER_PARENT@"
 set "TARGET_DIR=%APPDATA%\@VLM_INSTALL_FOLDER@"
-set "TARGET=%TARGET_DIR%\npvl_marker.dll"
+rem The files install put in TARGET_DIR. Names only: the folder, which comes from the
+rem user's environment and may hold & ( ) ^, stays inside the quotes of each use.
+set FILES="npvl_marker.dll" "vl_marker_host.exe" "%HOST_NAME%.chromium.json" "%HOST_NAME%.firefox.json"
 
 rem Nothing is removed while a browser holds one of the files, so that a refused run
 rem leaves the install whole; and the registrations go before the files, so that a
@@ -22,11 +24,11 @@ rem file that cannot be deleted after all is never left registered.
 rem A file that cannot be opened for writing is in use: Windows refuses that for a
 rem running program and a loaded DLL. Opening it to append writes nothing.
 set "IN_USE="
-for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
-  if exist "%%~F" (
+for %%F in (%FILES%) do (
+  if exist "%TARGET_DIR%\%%~F" (
     set "WRITABLE="
-    set "WRITABLE=1" >>"%%~F" 2>nul
-    if not defined WRITABLE call set "IN_USE=%%IN_USE%% %%~nxF"
+    set "WRITABLE=1" >>"%TARGET_DIR%\%%~F" 2>nul
+    if not defined WRITABLE call set "IN_USE=%%IN_USE%% %%~F"
   )
 )
 if defined IN_USE goto :files_in_use
@@ -47,9 +49,9 @@ for %%K in (@VLM_BROWSER_KEYS@) do (
 )
 for %%K in (@VLM_BROWSER_PARENT_KEYS@) do call :remove_key_if_empty "HKEY_CURRENT_USER\Software\%%~K"
 
-for %%F in ("%TARGET%" "%TARGET_DIR%\vl_marker_host.exe" "%TARGET_DIR%\%HOST_NAME%.chromium.json" "%TARGET_DIR%\%HOST_NAME%.firefox.json") do (
-  if exist "%%~F" del /f /q "%%~F" >nul 2>&1
-  if exist "%%~F" goto :file_left
+for %%F in (%FILES%) do (
+  if exist "%TARGET_DIR%\%%~F" del /f /q "%TARGET_DIR%\%%~F" >nul 2>&1
+  if exist "%TARGET_DIR%\%%~F" goto :file_left
 )
 rem Folders go only when empty, so nothing else that lives there is touched.
 if exist "%TARGET_DIR%\" rd "%TARGET_DIR%" 2>nul

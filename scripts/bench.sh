@@ -110,6 +110,7 @@ imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z
 awk -f bench/report.awk "$records" | tee "$out/table.md"
 
 log "== companion: page round trips and host start, win32 under Wine"
+host_name=$(packaging/pack.py value --product packaging/product.json VLM_HOST_NAME)
 /usr/bin/python3 bench/companion/companion_bench.py "$(command -v chromium)" "$PWD/build/win32/extension-package/extension" \
-  "$PWD/build/win32/extension-package/com.quorixgc.vl_marker.chromium.json" "$PWD/cmake/wine-run.sh" \
+  "$PWD/build/win32/extension-package/$host_name.chromium.json" "$PWD/cmake/wine-run.sh" \
   "$prefix" "$PWD/build/win32" "$PWD/$out/companion" | tee "$out/companion.md"

@@ -23,8 +23,8 @@ unset VLM_SIGN_CERT VLM_SIGN_KEY VLM_SIGN_PKCS12 VLM_SIGN_SETTINGS 2>/dev/null |
 export SOURCE_DATE_EPOCH=1700000000
 
 "$root/packaging/stage.sh" "$package" "$dll" "$nphost" "$host" 1.2.3.4 "$work/release" >/dev/null
-"$root/packaging/msi.sh" "$family" 1.2.3.4 "$work/release" "$work/package.msi"
-"$root/packaging/msi.sh" "$family" 1.2.3.5 "$work/release" "$work/newer.msi"
+"$root/packaging/msi.sh" "$family" 1.2.3.4 1.2.3004 "$work/release" "$work/package.msi"
+"$root/packaging/msi.sh" "$family" 1.2.3.5 1.2.3005 "$work/release" "$work/newer.msi"
 "$root/cmake/wine-prefix.sh" create "$prefix"
 trap '"$root/cmake/wine-prefix.sh" stop "$prefix"; rm -rf "$prefix"' EXIT
 w() { "$root/cmake/wine-run.sh" "$prefix" "$@"; }

@@ -25,8 +25,8 @@ case "$family" in
 esac
 
 "$root/packaging/stage.sh" "$package" "$dll" "$nphost" "$host" 1.2.3.4 "$work/release" >/dev/null
-"$root/packaging/msi.sh" "$family" 1.2.3.4 "$work/release" "$work/old.msi"
-"$root/packaging/msi.sh" "$family" 1.2.3.5 "$work/release" "$work/new.msi"
+"$root/packaging/msi.sh" "$family" 1.2.3.4 1.2.3004 "$work/release" "$work/old.msi"
+"$root/packaging/msi.sh" "$family" 1.2.3.5 1.2.3005 "$work/release" "$work/new.msi"
 echo "$family: $(stat -c %s "$work/old.msi") bytes"
 # Word Count of the summary information: 8 says that installing needs no elevation.
 words=$(msiinfo suminfo "$work/old.msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')

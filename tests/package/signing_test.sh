@@ -71,7 +71,7 @@ cmp -s "$work/signed/vl_marker.dll" "$work/signed_again/vl_marker.dll" ||
   fail "two signings at one SOURCE_DATE_EPOCH differ"
 
 for run in 1 2; do
-  env VLM_SIGN_SETTINGS="$keys/settings" "$root/packaging/msi.sh" win32-peruser 1.2.3.4 \
+  env VLM_SIGN_SETTINGS="$keys/settings" "$root/packaging/msi.sh" win32-peruser 1.2.3.4 1.2.3004 \
     "$work/signed" "$work/signed-$run.msi" > "$work/msi-$run.log" 2>&1 ||
     fail "signing a package: $(cat "$work/msi-$run.log")"
 done
