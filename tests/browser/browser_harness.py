@@ -6,6 +6,7 @@ killed at exit."""
 import asyncio
 import atexit
 import http.server
+import inspect
 import itertools
 import json
 import os
@@ -329,6 +330,58 @@ def run_bounded(coroutine, seconds, what):
         sys.exit(1)
 
 
+async def poll(probe, ok, seconds, step=0.05):
+    """Calls `probe` (a function, plain or async) every `step` seconds until `ok` holds of
+    its value or `seconds` have passed; returns the last value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if inspect.isawaitable(value):
+            value = await value
+        if ok(value) or time.monotonic() >= deadline:
+            return value
+        await asyncio.sleep(step)
+
+
+# True once an extension page (the prompt, the options page) has set itself up.
+PAGE_READY = "document.body.dataset.ready === 'true'"
+
+
+async def wait_ready(evaluate, handle, seconds=30):
+    """Waits (bounded) until the page `handle` is ready, `evaluate` being the evaluate of
+    the browser or of the prompts' driver; whether it became ready."""
+    return await poll(lambda: evaluate(handle, PAGE_READY), lambda ready: ready is True,
+                      seconds) is True
+
+
+async def answer_prompt(prompts, handle, button):
+    """Clicks Allow or Block in the prompt once it accepts the click."""
+    await poll(lambda: prompts.evaluate(
+        handle, f"{PAGE_READY} && !document.getElementById('{button}').disabled"),
+        lambda enabled: enabled is True, 30)
+    try:
+        await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
+    except RuntimeError:
+        pass  # the window closed as the click answered it
+
+
+async def call_allowing(browser, prompts, page, expression, seconds=20):
+    """The page's call, allowed in the prompt if one opens for it (a page the user
+    allowed before, or one an administrator's list decides, opens none)."""
+    call = asyncio.ensure_future(browser.evaluate(page, expression))
+
+    async def settled_or_allowed():
+        if call.done():
+            return True
+        prompt = await prompts.wait_open(0.05)
+        if prompt is not None:
+            await answer_prompt(prompts, prompt, "allow")
+        return prompt is not None
+
+    await poll(settled_or_allowed, bool, seconds)
+    return await call
+
+
 def sandbox_flags():
     # Chromium refuses to run as root with its sandbox on; users never run it so.
     return ["--no-sandbox"] if os.geteuid() == 0 else []
@@ -341,9 +394,28 @@ PROBE_PAGE = """<!DOCTYPE html>
 """
 
 
+def example_pages(example, classic):
+    """The probe page, the example page (`example`) and the classic library script
+    (`classic`) it loads, as serve_pages takes them."""
+    with open(example, encoding="utf-8") as page, open(classic, encoding="utf-8") as library:
+        return {"/probe.html": PROBE_PAGE, "/getcid.html": page.read(),
+                "/vl-marker.classic.js": library.read()}
+
+
 def cid_of(answer):
     """The identifier a GET answer carried, or "" for a rejection or no answer."""
     return answer[4:] if isinstance(answer, str) and answer.startswith("cid:") else ""
+
+
+def check_stored_answer(failures, wine, answer, what,
+                        stored_what="it is the stored value (reg query)"):
+    """Checks that the GET `answer` carried 8 lower-case hex digits (`what`) equal to
+    the stored value (reg query; `stored_what`); returns the identifier ("" if none)."""
+    cid = cid_of(answer)
+    failures.check(what, re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(answer))
+    stored = wine.stored_cid()
+    failures.check(stored_what, cid == stored, f"page {cid!r}, registry {stored!r}")
+    return cid
 
 
 async def check_first_answer(browser, page, failures, wine, nphost, dll, prompts):
@@ -351,16 +423,11 @@ async def check_first_answer(browser, page, failures, wine, nphost, dll, prompts
     getCID(), allowed in the consent prompt (`prompts`, the browser's driver of it),
     answers the stored value (reg query), which nphost gets from the plug-in too.
     Returns the call's text and the identifier it carried ("" if none)."""
-    from consent_checks import call_allowing
     failures.check("window.vlMarker exists before the page's first script",
                    await browser.evaluate(page, "window.apiAtFirstScript") == "object")
     first = await call_allowing(browser, prompts, page, GET)
-    cid = cid_of(first)
-    failures.check("getCID() gives 8 lower-case hex digits",
-                   re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(first))
-    stored = wine.stored_cid()
-    failures.check("the page's identifier is the stored value (reg query)",
-                   cid == stored, f"page {cid!r}, registry {stored!r}")
+    cid = check_stored_answer(failures, wine, first, "getCID() gives 8 lower-case hex digits",
+                              "the page's identifier is the stored value (reg query)")
     plugin = wine.nphost_cid(nphost, dll)
     failures.check("the page's identifier is the plug-in's (nphost)", cid == plugin,
                    f"page {cid!r}, nphost {plugin!r}")
@@ -371,12 +438,9 @@ async def check_example_page(browser, url, failures, cid):
     """Checks that getcid.html, once it has looked, shows the identifier and names the
     extension as the path that answered."""
     page = await browser.open_page(url)
-    shown = None
-    for _ in range(200):
-        shown = await browser.evaluate(page, EXAMPLE_SHOWS)
-        if isinstance(shown, str) and not shown.startswith(("checking", "waiting")):
-            break
-        await asyncio.sleep(0.05)
+    shown = await poll(lambda: browser.evaluate(page, EXAMPLE_SHOWS),
+                       lambda shown: isinstance(shown, str) and
+                       not shown.startswith(("checking", "waiting")), 10)
     failures.check("the example page shows the identifier and that the extension answered",
                    shown == f"present|extension installed|extension|{cid}", repr(shown))
 
@@ -426,11 +490,9 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
 
     allowed_page = await browser.open_page(f"{allowed_origin}/probe.html")
     allowed = await browser.evaluate(allowed_page, GET)
-    cid = cid_of(allowed)
-    failures.check("the same page from the allowed origin gets the identifier",
-                   re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(allowed))
-    failures.check("and it is the stored value (reg query)", cid == wine.stored_cid(),
-                   f"page {cid!r}, registry {wine.stored_cid()!r}")
+    check_stored_answer(failures, wine, allowed,
+                        "the same page from the allowed origin gets the identifier",
+                        "and it is the stored value (reg query)")
 
     sent = registration.getcid_requests(at_least=2)
     failures.check("the host heard each page's origin as the browser gave it",

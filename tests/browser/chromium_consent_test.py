@@ -1,24 +1,23 @@
 """chromium_consent_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
 EXAMPLE_PAGE CLASSIC_JS [SCREENSHOT]: the user's consent in headless Chromium, with the
-native host under Wine and no origin policy. A page's first call opens the extension's prompt (a popup window,
-found as a DevTools target of its own) and stays pending; Allow answers it and the
-calls that waited on the same prompt; Block and closing the prompt reject with
-not-allowed-by-user, and the host hears nothing about those pages; a frame is keyed by
-its pair with the site embedding it; the page cannot reach the prompt; withdrawing in
-the options page makes the next call ask; after a restart on the same profile the
-allowed page is answered and the blocked one refused without asking, and the closed
-one is asked again. SCREENSHOT, if given, receives a picture of the prompt."""
+native host under Wine and no origin policy. A page's first call opens the extension's
+prompt (a popup window, found as a DevTools target of its own) and stays pending; Allow
+answers it and the calls that waited on the same prompt; Block and closing the prompt
+reject with not-allowed-by-user, and the host hears nothing about those pages; a frame
+is keyed by its pair with the site embedding it; the page cannot reach the prompt;
+withdrawing in the options page makes the next call ask; after a restart on the same
+profile the allowed page is answered and the blocked one refused without asking, and
+the closed one is asked again. SCREENSHOT, if given, receives a picture of the prompt."""
 
 import asyncio
 import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (PROBE_PAGE, Failures, HostRegistration, Wine, fresh_dir, run_bounded,
-                             serve_pages)
+from browser_harness import Failures, HostRegistration, Wine, fresh_dir, run_bounded, wait_ready
 from chromium_cdp import Chromium, ChromiumPrompts, extension_url
-from consent_checks import (CALL_IN_FRAME, PAGES, PROMPT_READY, check_after_restart,
-                            check_consent_flow, check_example_page_states, check_withdrawing)
+from consent_checks import (CALL_IN_FRAME, check_after_restart, check_consent_flow,
+                            check_example_page_states, check_withdrawing, consent_sites)
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, work, example, classic = sys.argv[1:10]
 screenshot = sys.argv[10] if len(sys.argv) > 10 else None
@@ -28,14 +27,7 @@ work = fresh_dir(work)
 profile = os.path.join(work, "profile")
 EXTENSION_URL = extension_url(host_manifest)
 
-with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
-    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
-             "/vl-marker.classic.js": library.read(), **PAGES}
-first_port, second_port, third_port = (serve_pages(pages) for _ in range(3))
-urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
-        "blocked": f"http://localhost:{first_port}/probe.html",
-        "closed": f"http://127.0.0.1:{second_port}/probe.html",
-        "frame": f"http://localhost:{second_port}/frame.html"}
+(first_port, second_port, third_port), urls = consent_sites(example, classic)
 
 
 async def start():
@@ -68,25 +60,16 @@ async def shoot(browser, prompts):
     if prompt is None:
         failures.check("the prompt opens for the screenshot", False)
         return
-    while await prompts.evaluate(prompt, PROMPT_READY) is not True:
-        await asyncio.sleep(0.05)
+    await wait_ready(prompts.evaluate, prompt)
     await asyncio.sleep(0.7)
     await browser.screenshot(prompt[1], screenshot)
     await prompts.close(prompt)
     await call
 
 
-async def after_restart():
-    browser, prompts = await start()
-    try:
-        await check_after_restart(browser, prompts, failures, urls)
-    finally:
-        await browser.close()
-
-
 registration = HostRegistration(work, host_manifest, os.path.join(profile, "NativeMessagingHosts"),
                                 wine_run, prefix, host_exe)
 run_bounded(first_session(), 240, "Chromium, first session")
-run_bounded(after_restart(), 120, "Chromium, after a restart")
+run_bounded(check_after_restart(start, failures, urls), 120, "Chromium, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

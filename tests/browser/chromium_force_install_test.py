@@ -8,20 +8,17 @@ Wine; serving the next version (packed here with the same key) updates the insta
 extension, and a page still gets the identifier. Needs root for the mount namespace;
 exits 77 (skipped) without it."""
 
-import asyncio
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, cid_of,
-                             fresh_dir, in_private_mount_namespace, run_bounded,
-                             serve_files)
+from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
+                             check_stored_answer, cid_of, fresh_dir, in_private_mount_namespace,
+                             poll, run_bounded, serve_files)
 from chromium_cdp import Chromium, ChromiumPrompts
-from consent_checks import call_allowing
 
 POLICY_DIR = "/etc/chromium"
 in_private_mount_namespace(POLICY_DIR)
@@ -97,14 +94,19 @@ async def in_worker(browser, expression):
     return answer
 
 
-async def wait_for_version(browser, wanted, seconds):
-    found = None
-    for _ in range(int(seconds * 10)):
-        found = await in_worker(browser, "chrome.runtime.getManifest().version")
-        if found == wanted:
-            break
-        await asyncio.sleep(0.1)
-    return found
+def start_chromium(log_name):
+    """Chromium on the test's profile with no --load-extension, its update checks on."""
+    return Chromium(chromium, profile, None, os.path.join(work, log_name),
+                    extension_updates=True)
+
+
+async def check_running(browser, wanted, what):
+    """Connects to the browser and checks (`what`) that the extension's worker runs
+    version `wanted`, waiting up to 30 s for it."""
+    await browser.connect()
+    found = await poll(lambda: in_worker(browser, "chrome.runtime.getManifest().version"),
+                       lambda found: found == wanted, 30, step=0.1)
+    failures.check(what, found == wanted, f"running: {found}; requests: {requested}")
 
 
 async def page_answer(browser):
@@ -117,19 +119,12 @@ async def page_answer(browser):
 async def force_installed():
     """The first start: the policy installs the release; then the next version is
     served and the extension asks for it, as its update check does."""
-    browser = Chromium(chromium, profile, None, os.path.join(work, "chromium.log"),
-                       extension_updates=True)
+    browser = start_chromium("chromium.log")
     try:
-        await browser.connect()
-        found = await wait_for_version(browser, version, 30)
-        failures.check(f"the policy installed the release's extension {extension_id} {version}",
-                       found == version, f"running: {found}; requests: {requested}")
-        answer = await page_answer(browser)
-        cid = cid_of(answer)
-        failures.check("a page gets the identifier from the force-installed extension",
-                       re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(answer))
-        failures.check("it is the stored value (reg query)", cid == wine.stored_cid(),
-                       f"page {cid!r}, registry {wine.stored_cid()!r}")
+        await check_running(browser, version, "the policy installed the release's extension "
+                            f"{extension_id} {version}")
+        cid = check_stored_answer(failures, wine, await page_answer(browser),
+                                  "a page gets the identifier from the force-installed extension")
 
         served.update(release(next_package, next_version, base_url))
         check = await in_worker(browser, "chrome.runtime.requestUpdateCheck()")
@@ -137,10 +132,7 @@ async def force_installed():
                        check == {"status": "update_available", "version": next_version},
                        repr(check))
         next_crx = f"/vl_marker/vl_marker-extension-{next_version}.crx"
-        for _ in range(100):
-            if next_crx in requested:
-                break
-            await asyncio.sleep(0.1)
+        await poll(lambda: next_crx in requested, bool, 10, step=0.1)
         failures.check("Chromium fetched the next .crx", next_crx in requested, str(requested))
         # Chromium installs an update of a running extension when it is idle; a page's
         # host connection keeps it busy, so the update lands at the next start at latest.
@@ -152,13 +144,10 @@ async def force_installed():
 
 async def updated(cid):
     """The next start, on the same profile: the next version runs and answers."""
-    browser = Chromium(chromium, profile, None, os.path.join(work, "chromium-next.log"),
-                       extension_updates=True)
+    browser = start_chromium("chromium-next.log")
     try:
-        await browser.connect()
-        found = await wait_for_version(browser, next_version, 30)
-        failures.check(f"serving {next_version} updated the installed extension",
-                       found == next_version, f"running: {found}; requests: {requested}")
+        await check_running(browser, next_version,
+                            f"serving {next_version} updated the installed extension")
         answer = await page_answer(browser)
         failures.check("after the update a page still gets the identifier",
                        cid_of(answer) == cid and cid != "", repr(answer))

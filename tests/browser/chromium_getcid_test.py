@@ -1,30 +1,27 @@
 """chromium_getcid_test.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE
-NPHOST DLL WORK EXAMPLE_PAGE CLASSIC_JS: the extension in headless Chromium with the native host under Wine.
-A page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
-the stored value (reg query) and to the plug-in's answer through nphost; later calls
-reuse the host process; a planted value is what the page gets; the host hears the
-page's real origin whatever the page posts; an unknown method (refused by the extension
-before the host), a host that exits and an
-unregistered host reject with clear texts; the example page shows the identifier and names the
-extension as the path that answered."""
+NPHOST DLL WORK EXAMPLE_PAGE CLASSIC_JS: the extension in headless Chromium with the
+native host under Wine. A page on http://127.0.0.1 gets the identifier from
+window.vlMarker.getCID(), equal to the stored value (reg query) and to the plug-in's
+answer through nphost; later calls reuse the host process; a planted value is what the
+page gets; the host hears the page's real origin whatever the page posts; an unknown
+method (refused by the extension before the host), a host that exits and an
+unregistered host reject with clear texts; the example page shows the identifier and
+names the extension as the path that answered."""
 
-import json
 import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
-                             check_example_page, check_first_answer, fresh_dir,
-                             run_bounded, serve_pages)
-from chromium_cdp import Chromium, ChromiumPrompts
+from browser_harness import (GET, GET_CODED, Failures, HostRegistration, Wine, check_example_page,
+                             check_first_answer, example_pages, fresh_dir, run_bounded,
+                             serve_pages)
+from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example, classic = sys.argv[1:12]
 failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
-with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
-    port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
-                        "/vl-marker.classic.js": library.read()})
+port = serve_pages(example_pages(example, classic))
 page_url = f"http://127.0.0.1:{port}/probe.html"
 page_origin = f"http://127.0.0.1:{port}"
 
@@ -40,7 +37,6 @@ FORGED = """new Promise(resolve => {
 })"""
 
 
-
 async def with_host(registration):
     browser = Chromium(chromium, os.path.join(work, "profile"), extension,
                        os.path.join(work, "chromium.log"))
@@ -51,8 +47,7 @@ async def with_host(registration):
                                               ChromiumPrompts.of(browser, host_manifest))
         starts = registration.start_count()
         failures.check("the first call started the host once", starts == 1, f"{starts} starts")
-        with open(host_manifest) as f:
-            own_origin = json.load(f)["allowed_origins"][0]
+        own_origin = extension_url(host_manifest)
         failures.check("Chromium started the host with the extension's origin",
                        own_origin in " ".join(registration.start_lines()),
                        f"{own_origin} vs {registration.start_lines()}")
@@ -97,9 +92,7 @@ async def without_host():
     os.chmod(quitter, 0o755)
     registration = HostRegistration(own, host_manifest,
                                     os.path.join(profile, "NativeMessagingHosts"),
-                                    wine_run, prefix, host_exe)
-    with open(registration.manifest, "w") as f:
-        f.write(registration.manifest_text.replace(registration.wrapper, quitter))
+                                    wine_run, prefix, host_exe, command=[quitter])
     browser = Chromium(chromium, profile, extension, os.path.join(work, "chromium-no-host.log"))
     try:
         await browser.connect()

@@ -17,10 +17,10 @@ import re
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, fresh_dir,
-                             run_bounded, serve_pages)
+from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, answer_prompt,
+                             fresh_dir, poll, run_bounded, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
-from consent_checks import answer_prompt, still_pending
+from consent_checks import still_pending
 from library_harness import ask, check_timeout_spares_the_user, library_pages, silent_host
 
 chromium, extension, host_manifest, wine_run, prefix, host_exe, module, work = sys.argv[1:9]
@@ -65,10 +65,7 @@ async def identifier():
                        answer == "extension code:not-allowed-by-user", repr(answer))
 
         # The answered prompt's window closes itself; the next prompt must be a new one.
-        for _ in range(600):
-            if not await prompts.count():
-                break
-            await asyncio.sleep(0.05)
+        await poll(prompts.count, lambda count: not count, 30)
         page = await browser.open_page(page_url)
         answer = await check_timeout_spares_the_user(browser, prompts, failures, page)
         stored = wine.stored_cid()
@@ -90,9 +87,9 @@ async def unavailable_then_silent():
         answer = await browser.evaluate(page, ask(timeout_ms=20000))
         failures.check("with the host unregistered the page gets host-unavailable",
                        answer == "extension code:host-unavailable", repr(answer))
-        with open(registration.manifest, "w") as f:
-            f.write(registration.manifest_text.replace(registration.wrapper,
-                                                       silent_host(registration.work)))
+        silent = fresh_dir(os.path.join(work, "silent-host"))
+        HostRegistration(silent, host_manifest, registration.manifest_dir, wine_run, prefix,
+                         host_exe, command=[silent_host(silent)])
         answer = await browser.evaluate(page, ask(timeout_ms=1500))
         failures.check("against a host that never answers the page gets timeout",
                        answer == "extension code:timeout", repr(answer))

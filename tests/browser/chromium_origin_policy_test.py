@@ -5,12 +5,11 @@ http://localhost:PORT is refused with "Origin not allowed" and leaves a missing 
 key missing (reg query); served from the allowed origin it gets the identifier. The
 policy keys are removed at the end, whatever the outcome."""
 
-import asyncio
 import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import run_policy_test
+from browser_harness import run_policy_test, wait_ready
 from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 
 chromium, extension = sys.argv[1:3]
@@ -32,8 +31,7 @@ async def check_no_user_asked(browser, failures, allowed_origin):
     failures.check("under the policy no prompt opened",
                    await ChromiumPrompts(browser, EXTENSION_URL).count() == 0)
     options = await browser.open_page(EXTENSION_URL + "options.html")
-    while await browser.evaluate(options, "document.body.dataset.ready") != "true":
-        await asyncio.sleep(0.05)
+    await wait_ready(browser.evaluate, options)
     shown = await browser.evaluate(options, """[document.getElementById('managed').hidden,
         document.getElementById('managed-entries').textContent,
         document.body.dataset.decisions].join('|')""")

@@ -11,7 +11,8 @@ host heard, over a small driver of the prompt window that each browser provides:
 
 import asyncio
 
-from browser_harness import EXAMPLE_SHOWS, cid_of
+from browser_harness import (EXAMPLE_SHOWS, answer_prompt, cid_of, example_pages, poll,
+                             serve_pages, wait_ready)
 
 # A page's call, as text: "cid:<identifier>" or "rejected:<code>|<message>".
 CALL = ("window.vlMarker.getCID().then(v => 'cid:' + v, "
@@ -27,7 +28,6 @@ CALL_IN_FRAME = "window.frameLoaded.then(() => callFrame())"
 NOT_ALLOWED = ("rejected:not-allowed-by-user|"
                "The user did not allow this site to read the computer identifier")
 PROMPT_TEXT = "document.getElementById('asks').textContent"
-PROMPT_READY = "document.body.dataset.ready === 'true'"
 
 EMBEDDING_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>
@@ -62,8 +62,20 @@ window.addEventListener('message', event => {
 PAGES = {"/embedding.html": EMBEDDING_PAGE, "/frame.html": FRAME_PAGE}
 
 
+def consent_sites(example, classic):
+    """The pages (example_pages and PAGES) served on three ports; returns the ports and
+    the URLs check_consent_flow takes, on origins of the first two ports."""
+    pages = {**example_pages(example, classic), **PAGES}
+    ports = first_port, second_port, _ = tuple(serve_pages(pages) for _ in range(3))
+    urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
+            "blocked": f"http://localhost:{first_port}/probe.html",
+            "closed": f"http://127.0.0.1:{second_port}/probe.html",
+            "frame": f"http://localhost:{second_port}/frame.html"}
+    return ports, urls
+
+
 def page_data_sent(registration, origin):
-    """The requests the host heard that name `origin` or ask for the identifier for it."""
+    """The requests the host heard that name `origin`."""
     return [r for r in registration.sent_requests(at_least=0)
             if r.get("origin") == origin]
 
@@ -72,35 +84,6 @@ async def still_pending(call, seconds=1.0):
     """True when the call has not settled after `seconds`."""
     await asyncio.sleep(seconds)
     return not call.done()
-
-
-async def answer_prompt(prompts, handle, button):
-    """Clicks Allow or Block in the prompt once it accepts the click."""
-    for _ in range(600):
-        enabled = await prompts.evaluate(
-            handle, f"{PROMPT_READY} && !document.getElementById('{button}').disabled")
-        if enabled is True:
-            break
-        await asyncio.sleep(0.05)
-    try:
-        await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
-    except RuntimeError:
-        pass  # the window closed as the click answered it
-
-
-async def call_allowing(browser, prompts, page, expression=CALL, seconds=20):
-    """The page's call, allowed in the prompt if one opens for it (a page the user
-    allowed before, or one an administrator's list decides, opens none)."""
-    call = asyncio.ensure_future(browser.evaluate(page, expression))
-    for _ in range(int(seconds / 0.05)):
-        if call.done():
-            break
-        prompt = await prompts.wait_open(0.05) if await prompts.count() else None
-        if prompt is not None:
-            await answer_prompt(prompts, prompt, "allow")
-            break
-        await asyncio.sleep(0.05)
-    return await call
 
 
 async def call_within(browser, page, prompts, seconds=5):
@@ -126,8 +109,7 @@ async def check_first_call_asks(browser, prompts, failures, registration, page, 
     failures.check("a first call opens the prompt", prompt is not None)
     if prompt is None:
         return call, None
-    while await prompts.evaluate(prompt, PROMPT_READY) is not True:
-        await asyncio.sleep(0.05)
+    await wait_ready(prompts.evaluate, prompt)
     text = await prompts.evaluate(prompt, PROMPT_TEXT)
     failures.check("the prompt names the origin that asks", isinstance(text, str) and
                    origin in text and "embedded" not in text, repr(text))
@@ -244,8 +226,7 @@ async def check_frame_pairs(browser, prompts, failures, urls, cid):
         if prompt is None:
             failures.check(f"a frame of {frame_origin} in {top} opens the prompt", False)
             continue
-        while await prompts.evaluate(prompt, PROMPT_READY) is not True:
-            await asyncio.sleep(0.05)
+        await wait_ready(prompts.evaluate, prompt)
         text = await prompts.evaluate(prompt, PROMPT_TEXT)
         failures.check(f"the prompt names the frame's origin and the site embedding it ({site})",
                        isinstance(text, str) and text.startswith(frame_origin) and
@@ -260,8 +241,7 @@ async def check_withdrawing(browser, prompts, failures, urls, options, listing):
     """The options page (`options`, open) lists the decisions (`listing`: their kinds,
     sorted); withdrawing the allowed page's makes its next call ask again (answered
     Allow, so the page stays allowed)."""
-    while await browser.evaluate(options, PROMPT_READY) is not True:
-        await asyncio.sleep(0.05)
+    await wait_ready(browser.evaluate, options)
     listed = await browser.evaluate(options, """[...document.querySelectorAll('#decisions tbody tr')]
         .map(row => row.dataset.decision).sort().join(',')""")
     failures.check("the options page lists each decision",
@@ -279,32 +259,36 @@ async def check_withdrawing(browser, prompts, failures, urls, options, listing):
     failures.check("and Allow answers it", answer.startswith("cid:"), repr(answer))
 
 
-async def check_after_restart(browser, prompts, failures, urls):
-    """After a restart on the same profile: the allowed page is answered and the blocked
-    one refused without asking; the one whose prompt was closed is asked again, and
-    Escape closes the prompt."""
-    for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
-        page = await browser.open_page(urls[key])
-        answer = await call_within(browser, page, prompts)
-        ok = answer.startswith("cid:") if expected is None else answer == expected
-        failures.check(f"after a restart, the {key} page is answered without asking",
-                       ok, repr(answer))
-    page = await browser.open_page(urls["closed"])
-    call = asyncio.ensure_future(browser.evaluate(page, CALL))
-    prompt = await prompts.wait_open(10)
-    failures.check("after a restart, a page whose prompt was closed is asked again",
-                   prompt is not None)
-    if prompt:
-        while await prompts.evaluate(prompt, PROMPT_READY) is not True:
-            await asyncio.sleep(0.05)
-        try:
-            await prompts.evaluate(prompt, "document.dispatchEvent(new KeyboardEvent('keydown', "
-                                           "{key: 'Escape'})), true")
-        except RuntimeError:
-            pass  # the window closed as the key answered it
-    answer = await call
-    failures.check("Escape in the prompt refuses as closing it does", answer == NOT_ALLOWED,
-                   repr(answer))
+async def check_after_restart(start, failures, urls):
+    """After a restart on the same profile (`start()` starts the browser again: the
+    browser and its prompts' driver): the allowed page is answered and the blocked one
+    refused without asking; the one whose prompt was closed is asked again, and Escape
+    closes the prompt."""
+    browser, prompts = await start()
+    try:
+        for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
+            page = await browser.open_page(urls[key])
+            answer = await call_within(browser, page, prompts)
+            ok = answer.startswith("cid:") if expected is None else answer == expected
+            failures.check(f"after a restart, the {key} page is answered without asking",
+                           ok, repr(answer))
+        page = await browser.open_page(urls["closed"])
+        call = asyncio.ensure_future(browser.evaluate(page, CALL))
+        prompt = await prompts.wait_open(10)
+        failures.check("after a restart, a page whose prompt was closed is asked again",
+                       prompt is not None)
+        if prompt:
+            await wait_ready(prompts.evaluate, prompt)
+            try:
+                await prompts.evaluate(prompt, "document.dispatchEvent(new KeyboardEvent("
+                                               "'keydown', {key: 'Escape'})), true")
+            except RuntimeError:
+                pass  # the window closed as the key answered it
+        answer = await call
+        failures.check("Escape in the prompt refuses as closing it does", answer == NOT_ALLOWED,
+                       repr(answer))
+    finally:
+        await browser.close()
 
 
 async def check_example_page_states(browser, prompts, failures, example_url):
@@ -319,12 +303,9 @@ async def check_example_page_states(browser, prompts, failures, example_url):
     failures.check("getcid.html shows that it waits for the user's answer", waiting == "waiting",
                    repr(waiting))
     await answer_prompt(prompts, prompt, "block")
-    shown = None
-    for _ in range(600):
-        shown = await browser.evaluate(page, EXAMPLE_SHOWS)
-        if not shown.startswith("waiting"):
-            break
-        await asyncio.sleep(0.05)
+    shown = await poll(lambda: browser.evaluate(page, EXAMPLE_SHOWS),
+                       lambda shown: not (isinstance(shown, str) and shown.startswith("waiting")),
+                       30)
     failures.check("getcid.html shows the refusal", shown == "refused|not allowed|extension|",
                    repr(shown))
 

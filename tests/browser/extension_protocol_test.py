@@ -2,9 +2,10 @@
 HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK: the extension's page channel and its
 protocol with the host, in a real browser.
 
-- A hostile page of an origin the user allowed (unknown, over-long and oversized methods, malformed messages,
-  thousands of requests at once) gets errors with their codes in that page alone: the
-  host is started once, and another tab's getCID() still answers.
+- A hostile page of an origin the user allowed (unknown, over-long and oversized
+  methods, malformed messages, thousands of requests at once) gets errors with their
+  codes in that page alone: the host is started once, and another tab's getCID() still
+  answers.
 - The first release's extension scripts (LEVEL1_EXTENSION) against this host get the
   stored identifier.
 - This extension against a host of the first release's protocol (a stand-in) rejects
@@ -22,8 +23,7 @@ import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import (GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
-                             fresh_dir, run_bounded, serve_pages)
-from consent_checks import call_allowing
+                             call_allowing, fresh_dir, poll, run_bounded, serve_pages)
 
 kind, binary, extension, level1_extension, host_manifest, wine_run, prefix, host_exe, work = \
     sys.argv[1:10]
@@ -66,9 +66,10 @@ def header_text(code):
     return texts[0]
 
 
-# Posts what a hostile page might (with ids far from the page API's own), straight onto the bridge's channel, then asks for the
-# identifier thousands of times at once. Resolves with the codes the bridge answered
-# each posted id with ("cid" for an identifier) and a count of the thousands' outcomes.
+# Posts what a hostile page might (with ids far from the page API's own), straight onto
+# the bridge's channel, then asks for the identifier thousands of times at once. Resolves
+# with the codes the bridge answered each posted id with ("cid" for an identifier) and a
+# count of the thousands' outcomes.
 HOSTILE = """(async () => {
   const answered = {};
   window.addEventListener('message', event => {
@@ -115,29 +116,21 @@ class Session:
     async def __aenter__(self):
         log = os.path.join(self.root, f"{kind}.log")
         if kind == "chromium":
-            from chromium_cdp import Chromium
+            from chromium_cdp import Chromium, ChromiumPrompts
             self.browser = Chromium(binary, os.path.join(self.root, "profile"),
                                     self.extension_dir, log)
-            try:
-                await self.browser.connect()
-            except BaseException:
-                await self.browser.close()
-                raise
-        else:
-            from firefox_bidi import Firefox
-            self.browser = Firefox(binary, os.path.join(self.root, "home"), log)
-            try:
-                await self.browser.connect()
-                await self.browser.install_temporary(self.extension_dir)
-            except BaseException:
-                await self.browser.close()
-                raise
-        if kind == "chromium":
-            from chromium_cdp import ChromiumPrompts
             self.prompts = ChromiumPrompts.of(self.browser, host_manifest)
         else:
-            from firefox_bidi import FirefoxPrompts
+            from firefox_bidi import Firefox, FirefoxPrompts
+            self.browser = Firefox(binary, os.path.join(self.root, "home"), log)
             self.prompts = FirefoxPrompts(self.browser)
+        try:
+            await self.browser.connect()
+            if kind == "firefox":
+                await self.browser.install_temporary(self.extension_dir)
+        except BaseException:
+            await self.browser.close()
+            raise
         return self
 
     async def __aexit__(self, *_):
@@ -229,7 +222,7 @@ async def this_extension_with_stand_ins():
         answers = await asyncio.gather(*(session.get(page) for page in pages))
         expected = ["cid:" + hashlib.md5(origin.encode()).hexdigest()[:8] for origin in origins]
         failures.check("answers given out of order reach the pages that asked, by their ids",
-                       sorted(answers) == sorted(expected) and list(answers) == expected,
+                       list(answers) == expected,
                        f"{answers} vs {expected}")
 
 
@@ -240,10 +233,8 @@ async def host_that_exits():
         registration = session.registration
         page = await session.browser.open_page(page_url)
         first = await session.get(page)
-        for _ in range(100):
-            if registration.exit_count() == 1:
-                break
-            await asyncio.sleep(0.05)
+        await poll(registration.exit_count, lambda exits: exits == 1, 5)
+        # The extension sees the host's port close a moment after the wrapper logs its exit.
         await asyncio.sleep(0.3)
         second = await session.get(page)
         failures.check("a host that exits after answering is replaced by the next call",

@@ -1,20 +1,19 @@
 """firefox_consent_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE WORK
 EXAMPLE_PAGE CLASSIC_JS: the user's consent in headless Firefox ESR, the extension a
-temporary add-on, with the native host under Wine and no origin policy: the checks of chromium_consent_test.py.
-WebDriver BiDi lists the prompt's popup as a top-level browsing context, evaluates
-script in it and closes it. A temporary add-on is removed when Firefox closes: for the
-restart the profile keeps its storage and UUID on uninstall, as a signed add-on keeps
-them installed."""
+temporary add-on, with the native host under Wine and no origin policy: the checks of
+chromium_consent_test.py. WebDriver BiDi lists the prompt's popup as a top-level
+browsing context, evaluates script in it and closes it. A temporary add-on is removed
+when Firefox closes: for the restart the profile keeps its storage and UUID on
+uninstall, as a signed add-on keeps them installed."""
 
 import asyncio
 import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (PROBE_PAGE, Failures, HostRegistration, Wine, fresh_dir, run_bounded,
-                             serve_pages)
-from consent_checks import (CALL, PAGES, check_after_restart, check_consent_flow,
-                            check_example_page_states, check_withdrawing)
+from browser_harness import Failures, HostRegistration, Wine, fresh_dir, poll, run_bounded
+from consent_checks import (CALL, check_after_restart, check_consent_flow,
+                            check_example_page_states, check_withdrawing, consent_sites)
 from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, work, example, classic = sys.argv[1:10]
@@ -25,14 +24,7 @@ home = os.path.join(work, "home")
 KEEP_ACROSS_REINSTALL = {"extensions.webextensions.keepStorageOnUninstall": True,
                          "extensions.webextensions.keepUuidOnUninstall": True}
 
-with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
-    pages = {"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
-             "/vl-marker.classic.js": library.read(), **PAGES}
-first_port, second_port, third_port = (serve_pages(pages) for _ in range(3))
-urls = {"allowed": f"http://127.0.0.1:{first_port}/probe.html",
-        "blocked": f"http://localhost:{first_port}/probe.html",
-        "closed": f"http://127.0.0.1:{second_port}/probe.html",
-        "frame": f"http://localhost:{second_port}/frame.html"}
+(_, second_port, third_port), urls = consent_sites(example, classic)
 
 
 async def start():
@@ -67,31 +59,19 @@ async def open_options(browser, prompts):
         return None
     await prompts.evaluate(prompt, """browser.windows.create(
         {url: browser.runtime.getURL('options.html')}).then(() => true)""")
-    options = None
-    for _ in range(600):
-        found = await browser.contexts_at(prompts.extension_url + "options.html")
-        if found:
-            options = found[0]["context"]
-            break
-        await asyncio.sleep(0.05)
+    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "options.html"),
+                       bool, 30)
+    options = found[0]["context"] if found else None
     await prompts.close(prompt)
     await call
     failures.check("the options page opens", options is not None)
     return options
 
 
-async def after_restart():
-    browser, prompts = await start()
-    try:
-        await check_after_restart(browser, prompts, failures, urls)
-    finally:
-        await browser.close()
-
-
 registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
 run_bounded(first_session(), 240, "Firefox, first session")
-run_bounded(after_restart(), 120, "Firefox, after a restart")
+run_bounded(check_after_restart(start, failures, urls), 120, "Firefox, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -6,18 +6,15 @@ xpinstall.signatures.required as ESR allows; a page then gets the stored identif
 through the host under Wine. Needs root for the mount namespace; exits 77 (skipped)
 without it."""
 
-import asyncio
 import json
 import os
-import re
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, cid_of,
-                             fresh_dir, in_private_mount_namespace, run_bounded,
-                             serve_files)
+from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
+                             check_stored_answer, fresh_dir, in_private_mount_namespace, poll,
+                             run_bounded, serve_files)
 from firefox_bidi import Firefox, FirefoxPrompts
-from consent_checks import call_allowing
 
 firefox, package, wine_run, prefix, host_exe, work = sys.argv[1:7]
 DISTRIBUTION = os.path.join(os.path.dirname(os.path.realpath(firefox)), "distribution")
@@ -51,23 +48,20 @@ async def force_installed():
     try:
         await browser.connect()
         # The policy installs the add-on after start: a page loaded before has no API.
-        api = None
-        for _ in range(100):
+        async def page_with_api():
             page = await browser.open_page(f"http://127.0.0.1:{port}/probe.html")
             api = await browser.evaluate(page, "typeof window.vlMarker")
-            if api == "object":
-                break
-            await browser.send("browsingContext.close", {"context": page})
-            await asyncio.sleep(0.2)
+            if api != "object":
+                await browser.close_context(page)
+            return page, api
+
+        page, api = await poll(page_with_api, lambda found: found[1] == "object", 20, step=0.2)
         failures.check("the policy installed the release's .xpi: pages have window.vlMarker",
                        api == "object" and f"/vl_marker/{xpi}" in requested,
                        f"{api!r}; requests: {requested}")
         answer = await call_allowing(browser, FirefoxPrompts(browser), page, GET)
-        cid = cid_of(answer)
-        failures.check("a page gets the identifier from the force-installed add-on",
-                       re.fullmatch(r"[0-9a-f]{8}", cid) is not None, repr(answer))
-        failures.check("it is the stored value (reg query)", cid == wine.stored_cid(),
-                       f"page {cid!r}, registry {wine.stored_cid()!r}")
+        check_stored_answer(failures, wine, answer,
+                            "a page gets the identifier from the force-installed add-on")
     finally:
         await browser.close()
 

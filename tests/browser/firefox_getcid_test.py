@@ -1,18 +1,19 @@
 """firefox_getcid_test.py FIREFOX EXTENSION HOST_MANIFEST WINE_RUN PREFIX HOST_EXE NPHOST
-DLL WORK EXAMPLE_PAGE CLASSIC_JS: the extension as a temporary add-on in headless Firefox ESR, with the native
-host under Wine registered in the HOME Firefox is given: a page on http://127.0.0.1
-gets the identifier from window.vlMarker.getCID(), equal to the stored value (reg
-query) and to the plug-in's answer through nphost, and names its real origin; the example page shows the identifier and names the
-extension as the path that answered. With the host unregistered, the page gets a
-rejection naming the cause (Firefox reports it on the port, not in lastError)."""
+DLL WORK EXAMPLE_PAGE CLASSIC_JS: the extension as a temporary add-on in headless
+Firefox ESR, with the native host under Wine registered in the HOME Firefox is given: a
+page on http://127.0.0.1 gets the identifier from window.vlMarker.getCID(), equal to
+the stored value (reg query) and to the plug-in's answer through nphost, and names its
+real origin; the example page shows the identifier and names the extension as the path
+that answered. With the host unregistered, the page gets a rejection naming the cause
+(Firefox reports it on the port, not in lastError)."""
 
 import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
-                             check_example_page, check_first_answer, fresh_dir,
-                             run_bounded, serve_pages)
+from browser_harness import (GET, GET_CODED, Failures, HostRegistration, Wine, check_example_page,
+                             check_first_answer, example_pages, fresh_dir, run_bounded,
+                             serve_pages)
 from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, extension, host_manifest, wine_run, prefix, host_exe, nphost, dll, work, example, classic = sys.argv[1:12]
@@ -20,11 +21,8 @@ failures = Failures()
 wine = Wine(wine_run, prefix)
 work = fresh_dir(work)
 home = os.path.join(work, "home")
-with open(example, encoding="utf-8") as f, open(classic, encoding="utf-8") as library:
-    port = serve_pages({"/probe.html": PROBE_PAGE, "/getcid.html": f.read(),
-                        "/vl-marker.classic.js": library.read()})
+port = serve_pages(example_pages(example, classic))
 page_url = f"http://127.0.0.1:{port}/probe.html"
-
 
 
 async def check_getcid(registration):

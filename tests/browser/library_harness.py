@@ -4,7 +4,8 @@ a site would, the call whose outcome they compare, and host stand-ins."""
 import asyncio
 import os
 
-from consent_checks import answer_prompt, still_pending
+from browser_harness import answer_prompt
+from consent_checks import still_pending
 
 # The page exposes the module as window.lib.
 LIBRARY_PAGE = """<!DOCTYPE html>
