@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "native_host/force_install.h"
+#include "force_install/force_install.h"
 #include "native_host/host_command_line.h"
 #include "native_host/host_computer_id.h"
 #include "native_host/host_session.h"

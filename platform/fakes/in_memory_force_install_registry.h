@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "native_host/force_install_registry.h"
+#include "force_install/force_install_registry.h"
 
 namespace vlm {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The force-install seam over Windows' registry (advapi32's wide-character calls).
 
-#include "native_host/force_install_registry.h"
+#include "force_install/force_install_registry.h"
 
 namespace vlm {
 

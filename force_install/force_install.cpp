@@ -1,4 +1,4 @@
-#include "native_host/force_install.h"
+#include "force_install/force_install.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "native_host/force_install_registry.h"
+#include "force_install/force_install_registry.h"
 
 namespace vlm {
 

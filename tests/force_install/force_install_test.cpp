@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "native_host/force_install.h"
+#include "force_install/force_install.h"
 #include "platform/fakes/in_memory_force_install_registry.h"
 
 namespace {
