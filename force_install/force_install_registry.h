@@ -23,6 +23,7 @@ constexpr int32_t kInvalidData = 13;       // ERROR_INVALID_DATA
 constexpr int32_t kMoreData = 234;         // ERROR_MORE_DATA
 constexpr int32_t kNoMoreItems = 259;      // ERROR_NO_MORE_ITEMS
 constexpr uint32_t kRegSz = 1;             // REG_SZ
+constexpr uint32_t kRegExpandSz = 2;       // REG_EXPAND_SZ
 constexpr uint32_t kRegMultiSz = 7;        // REG_MULTI_SZ
 constexpr uint32_t kKeyRead = 0x20019;     // KEY_READ
 constexpr uint32_t kKeyWrite = 0x20006;    // KEY_WRITE
@@ -39,7 +40,7 @@ public:
                                     uint32_t* disposition) = 0;
     virtual int32_t RegOpenKeyExW(ForceInstallKey key, const char16_t* subKey, uint32_t options,
                                   uint32_t samDesired, ForceInstallKey* result) = 0;
-    // Names only: the merging reads each value's data by name afterwards.
+    // Names and types only: the merging reads a value's data by name afterwards.
     virtual int32_t RegEnumValueW(ForceInstallKey key, uint32_t index, char16_t* valueName,
                                   uint32_t* valueNameChars, uint32_t* reserved, uint32_t* type,
                                   uint8_t* data, uint32_t* dataSize) = 0;

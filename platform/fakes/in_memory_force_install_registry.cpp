@@ -123,6 +123,12 @@ InMemoryForceInstallRegistry::StoredValue* InMemoryForceInstallRegistry::Find(
     return nullptr;
 }
 
+void InMemoryForceInstallRegistry::CountView(const std::string& path, uint32_t samDesired) {
+    if (Fold(path).rfind("software\\policies", 0) == 0 && (samDesired & kKeyWow6464Key) == 0) {
+        ++opensWithout64BitView_;
+    }
+}
+
 ForceInstallKey InMemoryForceInstallRegistry::NewHandle(const std::string& folded, bool writable) {
     auto handle = reinterpret_cast<ForceInstallKey>(nextHandle_);
     nextHandle_ += 4;
@@ -169,9 +175,9 @@ int32_t InMemoryForceInstallRegistry::RegCreateKeyExW(ForceInstallKey key, const
                                                       uint32_t samDesired, void*,
                                                       ForceInstallKey* result,
                                                       uint32_t* disposition) {
-    if ((samDesired & kKeyWow6464Key) == 0) ++opensWithout64BitView_;
     const auto path = Below(key, subKey);
     if (!path) return kInvalidHandle;
+    CountView(*path, samDesired);
     for (const auto& readOnly : readOnlyKeys) {
         if (Fold(readOnly) == Fold(*path)) return kAccessDenied;
     }
@@ -185,9 +191,9 @@ int32_t InMemoryForceInstallRegistry::RegCreateKeyExW(ForceInstallKey key, const
 int32_t InMemoryForceInstallRegistry::RegOpenKeyExW(ForceInstallKey key, const char16_t* subKey,
                                                     uint32_t, uint32_t samDesired,
                                                     ForceInstallKey* result) {
-    if ((samDesired & kKeyWow6464Key) == 0) ++opensWithout64BitView_;
     const auto path = Below(key, subKey);
     if (!path) return kInvalidHandle;
+    CountView(*path, samDesired);
     if (!HasKey(*path)) return kFileNotFound;
     const bool writable = (samDesired & kKeyWrite & ~kKeyRead) != 0;
     if (writable) {

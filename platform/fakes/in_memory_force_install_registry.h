@@ -46,7 +46,7 @@ public:
     std::string Dump() const;
 
     size_t OpenHandleCount() const { return handles_.size(); }
-    // Opens and creates that asked for another view than the 64-bit one.
+    // Opens and creates of policy keys that asked for another view than the 64-bit one.
     size_t OpensWithout64BitView() const { return opensWithout64BitView_; }
 
     static std::string Utf16Bytes(const std::u16string& text);
@@ -87,6 +87,7 @@ private:
     KeyData* Resolve(ForceInstallKey key, bool forWriting, int32_t& status);
     StoredValue* Find(KeyData& data, const std::string& name);
     ForceInstallKey NewHandle(const std::string& folded, bool writable);
+    void CountView(const std::string& path, uint32_t samDesired);
     std::optional<std::string> Below(ForceInstallKey key, const char16_t* subKey) const;
 
     std::map<std::string, KeyData> keys_;  // by folded path

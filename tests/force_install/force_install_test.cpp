@@ -1,14 +1,18 @@
 // The force-install registration beside an administrator's own policies: theirs are
-// never renumbered, overwritten or lost, ours takes the first free number or keeps the
-// one it has, a policy that cannot be merged safely changes nothing, and removal takes
-// exactly ours away. The extension here is a stand-in of the product's.
+// never renumbered, rewritten, re-serialised or lost; where they already name our
+// extension that browser is left alone; a policy that cannot be edited safely changes
+// nothing; and removal takes away exactly what install wrote, so that install then
+// remove leaves the registry as it was, byte for byte. The extension here is a
+// stand-in of the product's.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "force_install/chromium_list_entry.h"
 #include "force_install/force_install.h"
 #include "platform/fakes/in_memory_force_install_registry.h"
 
@@ -16,8 +20,11 @@ namespace {
 
 using vlm::InMemoryForceInstallRegistry;
 using Json = nlohmann::json;
+namespace reg = vlm::force_install_registry;
 
-const vlm::ForcedExtension kOurs = {"abcdefghijklmnopabcdefghijklmnop", "ours@example.com"};
+const char kRecordKey[] = "Software\\Example\\ours";
+const vlm::ForcedExtension kOurs = {"abcdefghijklmnopabcdefghijklmnop", "ours@example.com",
+                                    kRecordKey};
 const char kUpdateUrl[] = "https://intranet.example/vl_marker/updates.xml";
 const char kXpiUrl[] = "https://intranet.example/vl_marker/vl_marker.xpi";
 const char kChrome[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
@@ -26,8 +33,12 @@ const char kChromium[] = "Software\\Policies\\Chromium\\ExtensionInstallForcelis
 const char kFirefox[] = "Software\\Policies\\Mozilla\\Firefox";
 const char16_t kOurEntry[] =
     u"abcdefghijklmnopabcdefghijklmnop;https://intranet.example/vl_marker/updates.xml";
+const char16_t kOurMember[] =
+    u"\"ours@example.com\":{\"installation_mode\":\"force_installed\","
+    u"\"install_url\":\"https://intranet.example/vl_marker/vl_marker.xpi\"}";
 const char16_t kTheirs1[] = u"aaaabbbbccccddddeeeeffffgggghhhh;https://clients2.google.com/service/update2/crx";
 const char16_t kTheirs2[] = u"iiiijjjjkkkkllllmmmmnnnnoooopppp";
+const char16_t kTheirOwnForOurs[] = u"abcdefghijklmnopabcdefghijklmnop;https://admin.example/own.xml";
 // An administrator's Firefox ExtensionSettings, one JSON object over several strings
 // of a REG_MULTI_SZ: a default and another add-on.
 const std::vector<std::u16string> kAdministratorsFirefoxSettings = {
@@ -35,27 +46,27 @@ const std::vector<std::u16string> kAdministratorsFirefoxSettings = {
     u"  \"other@example.com\": {\"installation_mode\": \"force_installed\",",
     u"    \"install_url\": \"https://intranet.example/other.xpi\"}", u"}"};
 
-std::u16string Text(const InMemoryForceInstallRegistry& registry, const char* key,
-                    const char* name) {
+using Registry = InMemoryForceInstallRegistry;
+
+std::u16string Text(const Registry& registry, const char* key, const char* name) {
     const auto value = registry.FindValue(key, name);
     if (!value) return u"<missing>";
-    std::u16string text = InMemoryForceInstallRegistry::TextOf(value->bytes);
+    std::u16string text = Registry::TextOf(value->bytes);
     while (!text.empty() && text.back() == u'\0') text.pop_back();
     return text;
 }
 
 // Firefox's value as Firefox reads it: the strings joined by line breaks, parsed.
-Json FirefoxSettings(const InMemoryForceInstallRegistry& registry) {
-    std::u16string text = Text(registry, kFirefox, "ExtensionSettings");
+Json FirefoxSettings(const Registry& registry) {
     std::string utf8;
-    for (char16_t unit : text) {
+    for (char16_t unit : Text(registry, kFirefox, "ExtensionSettings")) {
         EXPECT_LT(unit, 0x80) << "test helper reads ASCII only";
         utf8.push_back(unit == 0 ? '\n' : static_cast<char>(unit));
     }
     return Json::parse(utf8, nullptr, false);
 }
 
-bool Install(InMemoryForceInstallRegistry& registry, std::vector<std::string>& report,
+bool Install(Registry& registry, std::vector<std::string>& report,
              const std::string& updateUrl = kUpdateUrl, const std::string& xpiUrl = kXpiUrl) {
     return vlm::WriteForceInstall(registry, kOurs, {updateUrl, xpiUrl}, report);
 }
@@ -66,9 +77,13 @@ std::string Joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+void PutFirefoxText(Registry& registry, const std::u16string& text) {
+    registry.PutString(kFirefox, "ExtensionSettings", text);
+}
+
 // An administrator's machine: two forcelist entries of other extensions in Chrome, a
 // gap in Edge's numbering, Firefox settings with a default and another add-on.
-void SeedAdministrator(InMemoryForceInstallRegistry& registry) {
+void SeedAdministrator(Registry& registry) {
     registry.PutString(kChrome, "1", kTheirs1);
     registry.PutString(kChrome, "2", kTheirs2);
     registry.PutString(kEdge, "1", kTheirs1);
@@ -77,161 +92,218 @@ void SeedAdministrator(InMemoryForceInstallRegistry& registry) {
     registry.PutMultiString(kFirefox, "ExtensionSettings", kAdministratorsFirefoxSettings);
 }
 
-TEST(ForceInstall, TakesTheFirstFreeNumberAndKeepsTheAdministratorsEntries) {
-    InMemoryForceInstallRegistry registry;
-    SeedAdministrator(registry);
-    std::vector<std::string> report;
-    ASSERT_TRUE(Install(registry, report)) << Joined(report);
-
-    EXPECT_EQ(Text(registry, kChrome, "1"), kTheirs1);
-    EXPECT_EQ(Text(registry, kChrome, "2"), kTheirs2);
-    EXPECT_EQ(Text(registry, kChrome, "3"), kOurEntry);
-    EXPECT_EQ(Text(registry, kEdge, "1"), kTheirs1);
-    EXPECT_EQ(Text(registry, kEdge, "2"), kOurEntry) << "the gap is filled";
-    EXPECT_EQ(Text(registry, kEdge, "3"), kTheirs2);
-    EXPECT_EQ(Text(registry, kChromium, "1"), kOurEntry);
-    EXPECT_EQ(registry.ValueNames(kChrome), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(registry.FindValue(kChrome, "3")->type, vlm::force_install_registry::kRegSz);
-
-    const auto firefox = registry.FindValue(kFirefox, "ExtensionSettings");
-    ASSERT_TRUE(firefox);
-    EXPECT_EQ(firefox->type, vlm::force_install_registry::kRegMultiSz);
-    const Json settings = FirefoxSettings(registry);
-    ASSERT_TRUE(settings.is_object());
-    EXPECT_EQ(settings, Json::parse(R"({
-        "*": {"installation_mode": "blocked"},
-        "other@example.com": {"installation_mode": "force_installed",
-                              "install_url": "https://intranet.example/other.xpi"},
-        "ours@example.com": {"installation_mode": "force_installed",
-                                   "install_url": "https://intranet.example/vl_marker/vl_marker.xpi"}})"));
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
-    EXPECT_EQ(registry.OpensWithout64BitView(), 0u);
+// A compact ExtensionSettings whose data is just under the 1 MiB the host reads.
+std::u16string NearlyAMebibyteOfSettings() {
+    const size_t units = (1u << 19) - 16;  // UTF-16 units, the terminator included
+    const std::u16string frame = u"{\"*\":{\"blocked_install_message\":\"\"}}";
+    std::u16string text = frame;
+    text.insert(frame.size() - 3, std::u16string(units - 1 - frame.size(), u'x'));
+    return text;
 }
 
-TEST(ForceInstall, InstallingAgainChangesNothingAndRemovalRestoresTheAdministratorsState) {
-    InMemoryForceInstallRegistry registry;
+struct Case {
+    const char* what;
+    std::function<void(Registry&)> seed;
+    bool installs;
+    const char* said;  // some line of install's report holds this
+    std::function<void(const Registry&)> installed;  // checks after install
+};
+
+TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) {
+    const Case cases[] = {
+        {"a machine without policies", [](Registry&) {}, true, "(added)",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kChrome, "1"), kOurEntry);
+             EXPECT_EQ(Text(r, kFirefox, "ExtensionSettings"), u"{" + std::u16string(kOurMember) + u"}");
+         }},
+        {"the administrator's entries and settings", SeedAdministrator, true, "(added)",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kChrome, "3"), kOurEntry);
+             EXPECT_EQ(Text(r, kEdge, "2"), kOurEntry) << "the gap is filled";
+             EXPECT_EQ(Text(r, kChromium, "1"), kOurEntry);
+             EXPECT_EQ(r.FindValue(kFirefox, "ExtensionSettings")->type, reg::kRegMultiSz);
+             Json expected = Json::parse(R"({"*": {"installation_mode": "blocked"},
+                 "other@example.com": {"installation_mode": "force_installed",
+                                       "install_url": "https://intranet.example/other.xpi"}})");
+             expected["ours@example.com"] = {{"installation_mode", "force_installed"},
+                                             {"install_url", kXpiUrl}};
+             EXPECT_EQ(FirefoxSettings(r), expected);
+         }},
+        {"a value named x, which Chromium does not read, naming ours",
+         [](Registry& r) { r.PutString(kChrome, "x", kOurEntry); }, true, "(added)",
+         [](const Registry& r) { EXPECT_EQ(Text(r, kChrome, "1"), kOurEntry); }},
+        {"a value named '1 ' naming ours", [](Registry& r) { r.PutString(kChrome, "1 ", kOurEntry); },
+         true, "(added)", [](const Registry& r) { EXPECT_EQ(Text(r, kChrome, "1"), kOurEntry); }},
+        {"a REG_DWORD under a number",
+         [](Registry& r) { r.PutValue(kChrome, "1", 4, std::string("\x01\0\0\0", 4)); }, true,
+         "(added)", [](const Registry& r) { EXPECT_EQ(Text(r, kChrome, "2"), kOurEntry); }},
+        {"a REG_EXPAND_SZ entry for ours",
+         [](Registry& r) {
+             r.PutValue(kChrome, "1", reg::kRegExpandSz,
+                        Registry::Utf16Bytes(std::u16string(kTheirOwnForOurs) + u'\0'));
+         },
+         true, "already lists abcdefghijklmnopabcdefghijklmnop in HKEY_LOCAL_MACHINE\\" ,
+         [](const Registry& r) {
+             EXPECT_EQ(r.ValueNames(kChrome), (std::vector<std::string>{"1"}));
+             EXPECT_EQ(Text(r, kEdge, "1"), kOurEntry) << "only that browser is left alone";
+         }},
+        {"the administrator's own entry for ours",
+         [](Registry& r) {
+             r.PutString(kChrome, "1", kTheirs1);
+             r.PutString(kChrome, "7", kTheirOwnForOurs);
+         },
+         true, "left as it is",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kChrome, "7"), kTheirOwnForOurs);
+             EXPECT_EQ(r.ValueNames(kChrome), (std::vector<std::string>{"1", "7"}));
+         }},
+        {"an entry named 01, which Chromium reads, for ours",
+         [](Registry& r) { r.PutString(kChrome, "01", u"ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOP"); }, true,
+         "already lists",
+         [](const Registry& r) { EXPECT_EQ(r.ValueNames(kChrome), (std::vector<std::string>{"01"})); }},
+        {"the administrator's Firefox member for ours",
+         [](Registry& r) { PutFirefoxText(r, u"{\"ours@example.com\":{\"installation_mode\":\"blocked\"}}"); },
+         true, "already has a member \"ours@example.com\"",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kFirefox, "ExtensionSettings"),
+                       u"{\"ours@example.com\":{\"installation_mode\":\"blocked\"}}");
+         }},
+        {"Firefox's member for ours, its name escaped",
+         [](Registry& r) { PutFirefoxText(r, u"{\"ours\\u0040example.com\": {}}"); }, true,
+         "already has a member", nullptr},
+        {"settings as an administrator writes them",
+         [](Registry& r) {
+             PutFirefoxText(r, u"\uFEFF{\r\n  \"*\": {\"a\": 1E2, \"b\": 12345678901234567890123,"
+                               u" \"c\": \"\\u00e9\\/\u65E5\", \"d\": -0.50}\r\n}\r\n");
+         },
+         true, "(added)",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kFirefox, "ExtensionSettings"),
+                       u"\uFEFF{" + std::u16string(kOurMember) +
+                           u",\r\n  \"*\": {\"a\": 1E2, \"b\": 12345678901234567890123,"
+                           u" \"c\": \"\\u00e9\\/\u65E5\", \"d\": -0.50}\r\n}\r\n");
+         }},
+        {"empty Firefox settings", [](Registry& r) { PutFirefoxText(r, u"{ }"); }, true, "(added)",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kFirefox, "ExtensionSettings"), u"{" + std::u16string(kOurMember) + u" }");
+         }},
+        {"settings just under the read limit",
+         [](Registry& r) { PutFirefoxText(r, NearlyAMebibyteOfSettings()); }, false,
+         "would grow past the 1 MiB", nullptr},
+        {"settings over the read limit",
+         [](Registry& r) { PutFirefoxText(r, NearlyAMebibyteOfSettings() + std::u16string(64, u' ')); },
+         false, "larger than the 1 MiB", nullptr},
+        {"a duplicate member", [](Registry& r) { PutFirefoxText(r, u"{\"a\": 1, \"a\": 2}"); }, false,
+         "given twice", nullptr},
+        {"a duplicate member deeper down",
+         [](Registry& r) { PutFirefoxText(r, u"{\"*\": {\"b\": [{\"c\": 1, \"c\": 1}]}}"); }, false,
+         "given twice", nullptr},
+        {"not JSON", [](Registry& r) { PutFirefoxText(r, u"{\"*\": {\"installation_mode\": \"blocked\"}"); },
+         false, "is not a valid JSON object", nullptr},
+        {"JSON but not an object", [](Registry& r) { PutFirefoxText(r, u"[\"other@example.com\"]"); },
+         false, "is not a valid JSON object", nullptr},
+        {"text after the object", [](Registry& r) { PutFirefoxText(r, u"{} {}"); }, false,
+         "is not a valid JSON object", nullptr},
+        {"empty", [](Registry& r) { PutFirefoxText(r, u""); }, false, "is not a valid JSON object", nullptr},
+        {"not text",
+         [](Registry& r) { r.PutValue(kFirefox, "ExtensionSettings", 4, std::string("\x01\0\0\0", 4)); },
+         false, "not a REG_SZ or REG_MULTI_SZ", nullptr},
+        {"a lone surrogate", [](Registry& r) { PutFirefoxText(r, u"{\"a\": \"\xD800\"}"); }, false,
+         "lone surrogate", nullptr},
+        {"a forcelist entry over the read limit",
+         [](Registry& r) { r.PutString(kEdge, "4", std::u16string(1u << 19, u'a')); }, false,
+         "cannot read HKEY_LOCAL_MACHINE\\Software\\Policies\\Microsoft\\Edge\\ExtensionInstallForcelist\\4",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Registry registry;
+        registry.PutKey("Software\\Policies");
+        c.seed(registry);
+        const std::string before = registry.Dump();
+        std::vector<std::string> report;
+        EXPECT_EQ(Install(registry, report), c.installs) << Joined(report);
+        EXPECT_NE(Joined(report).find(c.said), std::string::npos) << Joined(report);
+        if (!c.installs) {
+            EXPECT_EQ(registry.Dump(), before) << "a refusal wrote something";
+            EXPECT_NE(Joined(report).find("nothing changed"), std::string::npos);
+            continue;
+        }
+        if (c.installed) c.installed(registry);
+        EXPECT_EQ(registry.OpensWithout64BitView(), 0u);
+        report.clear();
+        EXPECT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
+        EXPECT_EQ(registry.Dump(), before) << Joined(report);
+        EXPECT_EQ(registry.OpenHandleCount(), 0u);
+    }
+}
+
+TEST(ForceInstall, InstallingAgainChangesNothingAndANewUrlReplacesOursInPlace) {
+    Registry registry;
     SeedAdministrator(registry);
     const std::string before = registry.Dump();
     std::vector<std::string> report;
     ASSERT_TRUE(Install(registry, report));
     const std::string installed = registry.Dump();
+    report.clear();
     ASSERT_TRUE(Install(registry, report));
-    EXPECT_EQ(registry.Dump(), installed) << "a second install renumbered or rewrote";
+    EXPECT_EQ(registry.Dump(), installed) << "a repair renumbered or rewrote";
+    EXPECT_NE(Joined(report).find("(already there)"), std::string::npos) << Joined(report);
 
+    ASSERT_TRUE(Install(registry, report, "https://new.example/updates.xml", "https://new.example/a.xpi"));
+    EXPECT_EQ(Text(registry, kChrome, "3"), u"abcdefghijklmnopabcdefghijklmnop;https://new.example/updates.xml");
+    EXPECT_EQ(registry.ValueNames(kChrome), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(FirefoxSettings(registry)["ours@example.com"]["install_url"], "https://new.example/a.xpi");
+    ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
+    EXPECT_EQ(registry.Dump(), before);
+}
+
+TEST(ForceInstall, RemovalLeavesWhatTheAdministratorChangedSinceInstall) {
+    Registry registry;
+    registry.PutKey("Software\\Policies");
+    std::vector<std::string> report;
+    ASSERT_TRUE(Install(registry, report));
+    // The administrator takes our number for an entry of their own, and edits our member.
+    registry.PutString(kChrome, "1", kTheirOwnForOurs);
+    PutFirefoxText(registry, u"{\"ours@example.com\":{\"installation_mode\":\"allowed\"}}");
     report.clear();
     ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
-    EXPECT_EQ(Text(registry, kChrome, "1"), kTheirs1);
-    EXPECT_EQ(Text(registry, kEdge, "3"), kTheirs2);
-    EXPECT_FALSE(registry.HasKey(kChromium)) << "the key that only ours was in stays";
-    EXPECT_FALSE(registry.HasKey("Software\\Policies\\Chromium"));
-    EXPECT_TRUE(registry.HasKey("Software\\Policies"));
-    // Firefox's value is rewritten as one line; its content is the administrator's.
-    EXPECT_EQ(FirefoxSettings(registry), Json::parse(R"({"*": {"installation_mode": "blocked"},
-        "other@example.com": {"installation_mode": "force_installed",
-                              "install_url": "https://intranet.example/other.xpi"}})"));
-    registry.PutMultiString(kFirefox, "ExtensionSettings", kAdministratorsFirefoxSettings);
-    EXPECT_EQ(registry.Dump(), before);
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
-}
+    EXPECT_EQ(Text(registry, kChrome, "1"), kTheirOwnForOurs);
+    EXPECT_EQ(Text(registry, kFirefox, "ExtensionSettings"),
+              u"{\"ours@example.com\":{\"installation_mode\":\"allowed\"}}");
+    EXPECT_EQ(Text(registry, kEdge, "1"), u"<missing>") << "what was still ours goes";
+    EXPECT_FALSE(registry.HasKey(kRecordKey));
+    EXPECT_NE(Joined(report).find("no longer holds what install wrote"), std::string::npos)
+        << Joined(report);
 
-TEST(ForceInstall, OnAMachineWithoutPoliciesRemovalLeavesNoKeyBehind) {
-    InMemoryForceInstallRegistry registry;
-    registry.PutKey("Software\\Policies");
-    const std::string before = registry.Dump();
-    std::vector<std::string> report;
-    ASSERT_TRUE(Install(registry, report));
-    EXPECT_EQ(Text(registry, kChrome, "1"), kOurEntry);
-    EXPECT_EQ(FirefoxSettings(registry)["ours@example.com"]["installation_mode"], "force_installed");
+    // Nothing recorded, nothing removed: the administrator's entries stay.
+    const std::string after = registry.Dump();
     ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report));
-    EXPECT_EQ(registry.Dump(), before);
+    EXPECT_EQ(registry.Dump(), after);
 }
 
-TEST(ForceInstall, AnEntryOfOursKeepsItsNumberAndGetsTheNewUrl) {
-    InMemoryForceInstallRegistry registry;
-    registry.PutString(kChrome, "1", kTheirs1);
-    registry.PutString(kChrome, "7", u"ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOP;https://old.example/updates.xml");
-    std::vector<std::string> report;
-    ASSERT_TRUE(Install(registry, report, kUpdateUrl, ""));
-    EXPECT_EQ(registry.ValueNames(kChrome), (std::vector<std::string>{"1", "7"}));
-    EXPECT_EQ(Text(registry, kChrome, "7"), kOurEntry);
-    EXPECT_FALSE(registry.HasKey(kFirefox)) << "no .xpi URL: Firefox is left alone";
-}
-
-TEST(ForceInstall, RemovalTakesOnlyEntriesNamingOurExtension) {
-    InMemoryForceInstallRegistry registry;
-    const std::u16string mentionsOurs =
-        u"aaaabbbbccccddddeeeeffffgggghhhh;https://mirror.example/abcdefghijklmnopabcdefghijklmnop/updates.xml";
-    registry.PutString(kChrome, "1", mentionsOurs);
-    registry.PutString(kChrome, "2", kOurEntry);
-    registry.PutString(kChrome, "3", kTheirs2);
-    registry.PutString(kChrome, "4", u"abcdefghijklmnopabcdefghijklmnop");
-    registry.PutValue(kChrome, "5", 4, std::string("\x01\0\0\0", 4));  // a REG_DWORD of theirs
-    registry.PutMultiString(kFirefox, "ExtensionSettings",
-                            {u"{\"ours@example.com\": {\"installation_mode\": \"force_installed\"},"
-                             u" \"other@example.com\": {\"installation_mode\": \"allowed\"}}"});
-    std::vector<std::string> report;
-    ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
-    EXPECT_EQ(registry.ValueNames(kChrome), (std::vector<std::string>{"1", "3", "5"}));
-    EXPECT_EQ(Text(registry, kChrome, "1"), mentionsOurs);
-    EXPECT_EQ(FirefoxSettings(registry), Json::parse(R"({"other@example.com": {"installation_mode": "allowed"}})"));
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
-}
-
-TEST(ForceInstall, APolicyThatCannotBeMergedSafelyChangesNothing) {
+TEST(ForceInstall, ChromiumReadsAListEntryUnderADecimalIntName) {
     const struct {
-        const char* what;
-        uint32_t type;
-        std::u16string text;
+        const char16_t* name;
+        bool entry;
     } cases[] = {
-        {"not JSON", 7, u"{\"*\": {\"installation_mode\": \"blocked\"}"},
-        {"JSON but not an object", 7, u"[\"other@example.com\"]"},
-        {"empty", 7, u""},
-        {"not text", 4, u"\x0001"},
-        {"a lone surrogate", 1, u"{\"a\": \"\xD800\"}"},
+        {u"1", true},          {u"01", true},           {u"+7", true},  {u"-1", true},
+        {u"0", true},          {u"2147483647", true},   {u"-2147483648", true},
+        {u"2147483648", false}, {u"", false},            {u"x", false},  {u"1 ", false},
+        {u" 1", false},        {u"+", false},           {u"1x", false}, {u"\uFF11", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        InMemoryForceInstallRegistry registry;
-        registry.PutString(kChrome, "1", kTheirs1);
-        registry.PutValue(kFirefox, "ExtensionSettings", c.type,
-                          InMemoryForceInstallRegistry::Utf16Bytes(c.text + u'\0'));
-        const std::string before = registry.Dump();
-        std::vector<std::string> report;
-        EXPECT_FALSE(Install(registry, report));
-        EXPECT_EQ(registry.Dump(), before) << "a refusal wrote something";
-        EXPECT_NE(Joined(report).find("ExtensionSettings"), std::string::npos) << Joined(report);
-        EXPECT_NE(Joined(report).find("left unchanged"), std::string::npos) << Joined(report);
-        // Removal cannot take our member out of such a value either: it says so.
-        report.clear();
-        EXPECT_FALSE(vlm::RemoveForceInstall(registry, kOurs, report));
-        EXPECT_EQ(registry.Dump(), before);
-        EXPECT_EQ(registry.OpenHandleCount(), 0u);
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        EXPECT_EQ(vlm::force_install::IsListEntryName(c.name), c.entry);
     }
 }
 
-TEST(ForceInstall, KeepsTheAdministratorsTextAndValueTypeWhateverTheCharacters) {
-    InMemoryForceInstallRegistry registry;
-    const std::u16string message = u"Bitte an die IT wenden \u2014 \u65E5\u672C \U0001F512";
-    registry.PutString(kFirefox, "ExtensionSettings",
-                       u"{\"*\": {\"installation_mode\": \"blocked\", \"blocked_install_message\": \"" +
-                           message + u"\"}}");
-    std::vector<std::string> report;
-    ASSERT_TRUE(Install(registry, report, "", kXpiUrl)) << Joined(report);
-    EXPECT_FALSE(registry.HasKey(kChrome)) << "no update URL: the Chromium family is left alone";
-    const auto value = registry.FindValue(kFirefox, "ExtensionSettings");
-    ASSERT_TRUE(value);
-    EXPECT_EQ(value->type, vlm::force_install_registry::kRegSz);
-    const std::u16string text = Text(registry, kFirefox, "ExtensionSettings");
-    EXPECT_NE(text.find(message), std::u16string::npos) << "the administrator's text was changed";
-    EXPECT_NE(text.find(u"\"ours@example.com\""), std::u16string::npos);
-}
-
 TEST(ForceInstall, AFailedWriteIsReported) {
-    InMemoryForceInstallRegistry registry;
-    registry.setValueFailure = vlm::force_install_registry::kAccessDenied;
+    Registry registry;
+    registry.setValueFailure = reg::kAccessDenied;
     std::vector<std::string> report;
     EXPECT_FALSE(Install(registry, report));
-    EXPECT_NE(Joined(report).find("cannot write"), std::string::npos) << Joined(report);
+    EXPECT_NE(Joined(report).find("cannot record"), std::string::npos) << Joined(report);
     EXPECT_NE(Joined(report).find("error 5"), std::string::npos) << Joined(report);
     EXPECT_EQ(registry.OpenHandleCount(), 0u);
 }
@@ -258,11 +330,14 @@ TEST(ForceInstall, UrlsOfEachFamily) {
         EXPECT_EQ(vlm::IsAcceptableUpdateUrl(c.url), c.update);
         EXPECT_EQ(vlm::IsAcceptableInstallUrl(c.url), c.install);
     }
-    InMemoryForceInstallRegistry registry;
+    Registry registry;
     std::vector<std::string> report;
     EXPECT_FALSE(Install(registry, report, "", ""));
     EXPECT_FALSE(Install(registry, report, "file:///C:/updates.xml", ""));
     EXPECT_EQ(registry.Dump(), "");
+    // A backslash in the .xpi's URL is escaped in Firefox's JSON.
+    ASSERT_TRUE(Install(registry, report, "", "file:///C:/Deploy\\vl_marker.xpi"));
+    EXPECT_EQ(FirefoxSettings(registry)["ours@example.com"]["install_url"], "file:///C:/Deploy\\vl_marker.xpi");
 }
 
 }  // namespace
