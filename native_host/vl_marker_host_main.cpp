@@ -59,7 +59,7 @@ int PrintOriginPolicy() {
 
 // The extension's identity: the key the build packs it with, and product.json.
 const vlm::ForcedExtension kExtension = {VLM_CHROMIUM_EXTENSION_ID, VLM_FIREFOX_EXTENSION_ID,
-                                         "Software\\" VLM_INSTALL_FOLDER};
+                                         "Software\\" VLM_INSTALL_FOLDER "\\ForceInstall"};
 
 // Run by the per-machine packages (and by administrators): each line says what was
 // done to which policy, or why nothing was.

@@ -110,6 +110,9 @@ done
 [ "$(policy_state /reg:64)" = "$(policy_state /reg:32)" ] ||
   fail "the 32-bit view of the policies differs from the 64-bit one"
 export_policies "$work/installed.reg"
+record='HKLM\Software\QuorixGC\vl_marker\ForceInstall'
+w --64 reg query "$record" /reg:64 >/dev/null 2>&1 || w --64 reg query "$record" /reg:32 >/dev/null 2>&1 ||
+  fail "install recorded nothing under $record"
 same_as() {  # same_as FILE WHAT: the policies now are byte for byte those of FILE
   export_policies "$work/now.reg"
   cmp -s "$1" "$work/now.reg" || { fail "$2:"; diff "$1" "$work/now.reg" | head -20; }
@@ -130,7 +133,7 @@ msiexec /x "$newer_msi" || fail "uninstall: exit status $?"
 cat "$work/msiexec.log"
 same_as "$work/before.reg" "after uninstall the policies are not the administrator's"
 for view in /reg:64 /reg:32; do
-  if w --64 reg query 'HKLM\Software\QuorixGC\vl_marker\ForceInstall' $view >/dev/null 2>&1; then
+  if w --64 reg query "$record" $view >/dev/null 2>&1; then
     fail "uninstall left the record of what install wrote ($view)"
   fi
 done
