@@ -38,10 +38,14 @@ std::string ForcelistKey(const PolicyBrowser& browser) {
     return PolicyKey(browser) + "\\ExtensionInstallForcelist";
 }
 
-// Policies\ itself may be missing on a machine without any policy.
-std::vector<std::string> KeysInstallWouldMake(ForceInstallRegistry& registry,
-                                              const std::string& path) {
-    return MissingKeys(registry, View::kPolicies, KeyChain(path, "Software"));
+// The keys that writing under path makes (Policies\ itself may be missing on a machine
+// without any policy), or those an earlier install recorded if they reach further up:
+// an administrator who deleted our value left those keys, and they are still ours.
+std::vector<std::string> KeysInstallMakes(ForceInstallRegistry& registry, const std::string& path,
+                                          const std::optional<Registration>& record) {
+    std::vector<std::string> missing = MissingKeys(registry, View::kPolicies, KeyChain(path, "Software"));
+    if (record && record->createdKeys.size() > missing.size()) return record->createdKeys;
+    return missing;
 }
 
 std::string FirefoxValueShown(const PolicyBrowser& browser) {
@@ -145,7 +149,7 @@ bool PlanForcelist(ForceInstallRegistry& registry, const PolicyBrowser& browser,
     } else {
         plan.registration.valueName = FirstFreeName(values);
         plan.registration.data = entry;
-        plan.registration.createdKeys = KeysInstallWouldMake(registry, path);
+        plan.registration.createdKeys = KeysInstallMakes(registry, path, record);
     }
     plan.write = true;
     plan.type = kRegSz;
@@ -227,7 +231,7 @@ bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& brow
     if (!found) {
         text = NewSettingsValue(u"{" + member + u"}");
         plan.registration.wholeValue = true;
-        plan.registration.createdKeys = KeysInstallWouldMake(registry, path);
+        plan.registration.createdKeys = KeysInstallMakes(registry, path, record);
     } else {
         JsonObjectLayout layout;
         std::string why;

@@ -282,6 +282,23 @@ TEST(ForceInstall, RemovalLeavesWhatTheAdministratorChangedSinceInstall) {
     EXPECT_EQ(registry.Dump(), after);
 }
 
+TEST(ForceInstall, KeysAnEarlierInstallMadeGoEvenIfTheAdministratorDeletedOurEntry) {
+    Registry registry;
+    registry.PutKey("Software\\Policies");
+    const std::string before = registry.Dump();
+    std::vector<std::string> report;
+    ASSERT_TRUE(Install(registry, report));
+    vlm::ForceInstallKey key = nullptr;
+    ASSERT_EQ(registry.RegOpenKeyExW(reg::kLocalMachine, u"Software\\Policies\\Chromium\\ExtensionInstallForcelist",
+                                     0, reg::kKeyWrite | reg::kKeyWow6464Key, &key),
+              reg::kSuccess);
+    ASSERT_EQ(registry.RegDeleteValueW(key, u"1"), reg::kSuccess);
+    registry.RegCloseKey(key);
+    ASSERT_TRUE(Install(registry, report)) << "a second install finds the keys there";
+    ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
+    EXPECT_EQ(registry.Dump(), before);
+}
+
 TEST(ForceInstall, ChromiumReadsAListEntryUnderADecimalIntName) {
     const struct {
         const char16_t* name;
