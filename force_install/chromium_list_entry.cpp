@@ -24,7 +24,9 @@ bool IsListEntryType(uint32_t type) {
     return type == force_install_registry::kRegSz || type == force_install_registry::kRegExpandSz;
 }
 
-std::u16string ListEntryText(const std::u16string& data) { return data.substr(0, data.find(u'\0')); }
+std::u16string ListEntryText(const std::u16string& data) {
+    return data.substr(0, data.find(u'\0'));
+}
 
 bool NamesExtension(const std::u16string& entry, const std::string& id) {
     const size_t separator = entry.find(u';');

@@ -82,7 +82,9 @@ private:
                 SkipSpace();
                 JsonMember member;
                 member.begin = at_;
-                if (at_ >= text_.size() || text_[at_] != u'"') return Fail("a member name is missing");
+                if (at_ >= text_.size() || text_[at_] != u'"') {
+                    return Fail("a member name is missing");
+                }
                 if (!ReadString(member.name)) return false;
                 if (!names.insert(member.name).second) return Fail("a member name is given twice");
                 SkipSpace();

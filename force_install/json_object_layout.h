@@ -10,8 +10,8 @@ namespace vlm {
 namespace force_install {
 
 struct JsonMember {
-    size_t begin = 0;  // the key's opening quote
-    size_t end = 0;    // one past the value's last unit
+    size_t begin = 0;     // the key's opening quote
+    size_t end = 0;       // one past the value's last unit
     std::u16string name;  // the key with its escapes decoded
 };
 

@@ -33,7 +33,8 @@ int32_t ReadRegistration(ForceInstallRegistry& registry, const std::string& reco
     registration.reset();
     Value value;
     bool found = false;
-    const int32_t status = ReadValueAt(registry, View::kHost, recordKey, Wide(browser), value, found);
+    const int32_t status =
+        ReadValueAt(registry, View::kHost, recordKey, Wide(browser), value, found);
     if (status != kSuccess || !found) return status;
     std::u16string units;
     if (value.type != kRegMultiSz || !FromUtf16Bytes(value.bytes, units)) return kInvalidData;
@@ -64,7 +65,8 @@ int32_t ReadRegistration(ForceInstallRegistry& registry, const std::string& reco
 
 int32_t WriteRegistration(ForceInstallRegistry& registry, const std::string& recordKey,
                           const std::string& browser, const Registration& registration) {
-    std::u16string units = kName + registration.valueName + u'\0' + kData + registration.data + u'\0';
+    std::u16string units =
+        kName + registration.valueName + u'\0' + kData + registration.data + u'\0';
     if (registration.wholeValue) units += std::u16string(kWhole) + u'\0';
     for (const std::string& key : registration.createdKeys) units += kCreated + Wide(key) + u'\0';
     units.push_back(u'\0');

@@ -164,7 +164,8 @@ bool FromUtf16Bytes(const std::string& bytes, std::u16string& text) {
 
 std::string Shown(const std::u16string& text) {
     std::string shown;
-    for (char16_t unit : text) shown.push_back(unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?');
+    for (char16_t unit : text)
+        shown.push_back(unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?');
     return shown;
 }
 
