@@ -19,13 +19,14 @@
 #include "tests/faults/computer_id_over_fakes.h"
 #include "tests/faults/paused_browser_table.h"
 #include "tests/faults/policy_over_fakes.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace vlm {
 namespace {
 
 using namespace std::string_literals;
 
-constexpr const char* kStorePath = "Software\\AppDataLow\\Software\\QuorixIE";
+constexpr const char* kStorePath = "HKCU\\Software\\AppDataLow\\Software\\QuorixIE";
 constexpr int32_t kSentinel = 0x5A5A5A5A;
 // The identifier of FakeMachine's default sources.
 const std::string kIdentifier = "6cd1807d";
@@ -35,11 +36,9 @@ const std::string kIdentifier = "6cd1807d";
 struct Page {
     explicit Page(bool policyInForce) : paused(browser.funcs()), withPolicy(policyInForce) {
         faults::UseComputerIdSources(&registry, &machine);
-        faults::UsePolicySource(&policyKeys);
+        faults::UsePolicySource(&registry);
         if (withPolicy) {
-            policyKeys.machine.Put(policy_registry::kRegMultiSz,
-                                   testing::MultiString({"https://other.example",
-                                                         "https://*.intranet.example"}));
+            test::PutMachinePolicy(registry, {"https://other.example", "https://*.intranet.example"});
         }
         browser.documentOrigin = {DocumentOriginAnswer::kText, "https://www.intranet.example"};
         plugin.size = sizeof plugin;
@@ -59,7 +58,6 @@ struct Page {
     faults::PausedBrowserTable paused;
     InMemoryRegistry registry;
     FakeMachine machine;
-    testing::FakePolicyRegistry policyKeys;
     bool withPolicy;
     NPPluginFuncs plugin{};
     NPP_t instance{};
@@ -177,7 +175,6 @@ void ExpectSoundPage(const Page& page, const Outcome& outcome, int failures) {
     EXPECT_EQ(page.browser.LiveAllocations(), 0u) << "a browser buffer was not freed";
     EXPECT_EQ(page.browser.violations, std::vector<std::string>());
     EXPECT_EQ(page.registry.OpenHandleCount(), 0u) << "a key was left open";
-    EXPECT_EQ(page.policyKeys.openHandles, 0) << "a policy key was left open";
     for (const RecordedException& exception : page.browser.exceptions) {
         EXPECT_TRUE(exception.message == "Unknown method" || exception.message == "Origin not allowed")
             << exception.message;
