@@ -25,9 +25,9 @@ int32_t Win32PolicyRegistry::RegQueryValueExA(RegistryKey key, const char* value
 
 int32_t Win32PolicyRegistry::RegCloseKey(RegistryKey key) { return ::RegCloseKey(ToHkey(key)); }
 
-PolicyLoad LoadOriginPolicy(OriginPolicy& out) {
+PolicyLoad win32::LoadOriginPolicy(OriginPolicy& out) {
     Win32PolicyRegistry registry;
-    return LoadOriginPolicy(registry, out);
+    return vlm::LoadOriginPolicy(registry, out);
 }
 
 }  // namespace vlm

@@ -15,7 +15,10 @@ public:
     int32_t RegCloseKey(RegistryKey key) override;
 };
 
-// LoadOriginPolicy over this machine's registry: the policy source the binaries bind.
+namespace win32 {
+
+// vlm::LoadOriginPolicy over this machine's registry: the policy source the binaries bind.
 PolicyLoad LoadOriginPolicy(OriginPolicy& out);
 
+}  // namespace win32
 }  // namespace vlm

@@ -7,7 +7,7 @@
 #include "tests/faults/paused_registry.h"
 #include "tests/faults/paused_machine.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 namespace {
 
 InMemoryRegistry* sourceRegistry = nullptr;
@@ -41,4 +41,4 @@ ComputerIdResult ComputerIdOverFakes() {
     return ObtainComputerId(registry, derivation);
 }
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

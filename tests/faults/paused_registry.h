@@ -9,7 +9,7 @@
 #include "platform/fakes/in_memory_registry.h"
 #include "tests/faults/allocation_faults.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 
 class PausedRegistry final : public RegistryApi, public PolicyRegistry {
 public:
@@ -51,4 +51,4 @@ private:
     InMemoryRegistry& registry_;
 };
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

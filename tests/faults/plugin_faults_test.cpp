@@ -35,27 +35,27 @@ const std::string kIdentifier = "6cd1807d";
 // With `withPolicy`, a machine policy in force allows the page's origin.
 struct Page {
     explicit Page(bool policyInForce) : paused(browser.funcs()), withPolicy(policyInForce) {
-        faults::UseComputerIdSources(&registry, &machine);
-        faults::UsePolicySource(&registry);
+        test::UseComputerIdSources(&registry, &machine);
+        test::UsePolicySource(&registry);
         if (withPolicy) {
             test::PutMachinePolicy(registry, {"https://other.example", "https://*.intranet.example"});
         }
         browser.documentOrigin = {DocumentOriginAnswer::kText, "https://www.intranet.example"};
         plugin.size = sizeof plugin;
         EXPECT_EQ(GetPluginEntryPoints(&plugin), NPERR_NO_ERROR);
-        EXPECT_EQ(InitializeModule(paused.funcs(), faults::ComputerIdOverFakes,
-                                   faults::PolicyOverFakes),
+        EXPECT_EQ(InitializeModule(paused.funcs(), test::ComputerIdOverFakes,
+                                   test::PolicyOverFakes),
                   NPERR_NO_ERROR);
         getCID = browser.StringIdentifier("getCID");
         unknown = browser.StringIdentifier("getCid");
     }
     ~Page() {
-        faults::UseComputerIdSources(nullptr, nullptr);
-        faults::UsePolicySource(nullptr);
+        test::UseComputerIdSources(nullptr, nullptr);
+        test::UsePolicySource(nullptr);
     }
 
     FakeBrowser browser;
-    faults::PausedBrowserTable paused;
+    test::PausedBrowserTable paused;
     InMemoryRegistry registry;
     FakeMachine machine;
     bool withPolicy;
@@ -100,7 +100,7 @@ Answer Call(Page& page, NPObject* object, NPIdentifier name) {
         answer.length = text.UTF8Length;
         std::memcpy(answer.text, text.UTF8Characters,
                     std::min<size_t>(text.UTF8Length, sizeof answer.text - 1));
-        const faults::ScopedAllocationPause pause;
+        const test::ScopedAllocationPause pause;
         page.browser.ReleaseVariantValue(&result);
     }
     return answer;
@@ -125,7 +125,7 @@ Outcome VisitPage(Page& page) {
             outcome.defaultAnswered = object->_class->invokeDefault(object, nullptr, 0, &result);
         }
         for (NPObject* held : outcome.objects) {
-            const faults::ScopedAllocationPause pause;
+            const test::ScopedAllocationPause pause;
             if (held != nullptr) page.browser.ReleaseObject(held);
         }
         outcome.destroyError = page.plugin.destroy(&page.instance, nullptr);
@@ -196,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Policy, PluginFaults, ::testing::Values(false, true),
                          });
 
 TEST_P(PluginFaults, EachAllocationFailedInTurnLeavesThePageSound) {
-    const size_t allocations = faults::ForEachFailingAllocation<Page>(
+    const size_t allocations = test::ForEachFailingAllocation<Page>(
         VisitPage,
-        [](const Page& page, const Outcome& outcome, bool failed, faults::Exhaustion how) {
-            const int failures = !failed ? 0 : how == faults::Exhaustion::kOnlyThatOne ? 1 : 100;
+        [](const Page& page, const Outcome& outcome, bool failed, test::Exhaustion how) {
+            const int failures = !failed ? 0 : how == test::Exhaustion::kOnlyThatOne ? 1 : 100;
             ExpectSoundPage(page, outcome, failures);
         },
         GetParam());

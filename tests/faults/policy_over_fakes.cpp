@@ -4,7 +4,7 @@
 
 #include "tests/faults/paused_registry.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 namespace {
 
 InMemoryRegistry* sourceRegistry = nullptr;
@@ -25,4 +25,4 @@ PolicyLoad PolicyOverFakes(OriginPolicy& out) {
     return load;
 }
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

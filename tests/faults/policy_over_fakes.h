@@ -6,7 +6,7 @@
 #include "policy/origin_policy.h"
 #include "platform/fakes/in_memory_registry.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 
 // The registry PolicyOverFakes reads until changed; null: no policy source in use.
 void UsePolicySource(InMemoryRegistry* registry);
@@ -17,4 +17,4 @@ PolicyLoad PolicyOverFakes(OriginPolicy& out);
 // Whether a malloc call now comes from the policy reading.
 bool ReadingPolicy();
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

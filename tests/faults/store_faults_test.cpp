@@ -16,7 +16,7 @@ namespace vlm {
 namespace {
 
 using namespace std::string_literals;
-using faults::PausedRegistry;
+using test::PausedRegistry;
 
 constexpr const char* kPathUpTo5 = "HKCU\\Software\\QuorixIE";
 constexpr const char* kPathFrom6 = "HKCU\\Software\\AppDataLow\\Software\\QuorixIE";
@@ -143,10 +143,10 @@ TEST(StoreRegistryFaults, EachCallFailedInTurnLeavesTheStoreSound) {
 TEST(StoreAllocationFaults, EachAllocationFailedInTurnLeavesTheStoreSound) {
     for (const Profile& profile : kProfiles) {
         SCOPED_TRACE(profile.what);
-        faults::ForEachFailingAllocation<ProfileFixture>(
+        test::ForEachFailingAllocation<ProfileFixture>(
             [](ProfileFixture& fixture) { return ObtainOrOutOfMemory(fixture.faulty); },
             [](ProfileFixture& fixture, const std::optional<std::string>& result, bool failed,
-               faults::Exhaustion) {
+               test::Exhaustion) {
                 EXPECT_EQ(result.has_value(), !failed);
                 fixture.profileRegistry.ExpectSound(result.value_or(""));
                 if (result) {
