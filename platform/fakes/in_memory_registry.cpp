@@ -122,6 +122,15 @@ RegistryCall NewCall(const char* function, RegistryKey key) {
     return call;
 }
 
+RegistryCall KeyCall(const char* function, RegistryKey key, std::string subKey, uint32_t options,
+                     uint32_t samDesired) {
+    RegistryCall call = NewCall(function, key);
+    call.valueName = std::move(subKey);
+    call.options = options;
+    call.samDesired = samDesired;
+    return call;
+}
+
 bool IsCreateOrOpen(const std::string& function) {
     return function.rfind("RegCreateKeyEx", 0) == 0 || function.rfind("RegOpenKeyEx", 0) == 0;
 }
@@ -316,9 +325,16 @@ InMemoryRegistry::Key* InMemoryRegistry::Resolve(RegistryKey key, uint32_t acces
     return &found->second;
 }
 
-int32_t InMemoryRegistry::Create(RegistryCall call, uint32_t* disposition, RegistryKey* result) {
+bool InMemoryRegistry::IsReadOnly(const std::string& path) const {
+    return std::any_of(readOnlyKeys.begin(), readOnlyKeys.end(),
+                       [&](const std::string& readOnly) { return SameName(readOnly, path); });
+}
+
+int32_t InMemoryRegistry::OpenKey(RegistryCall call, bool create, RegistryKey* result,
+                                  uint32_t* disposition) {
     bool view64 = callerIs64Bit;
-    const std::optional<std::string> path = PathBelow(call.handle, call.valueName, call.samDesired, view64);
+    const std::optional<std::string> path =
+        PathBelow(call.handle, call.valueName, call.samDesired, view64);
     call.parent = call.handle;
     call.keyPath = path.value_or("");
     call.valueName.clear();
@@ -327,53 +343,49 @@ int32_t InMemoryRegistry::Create(RegistryCall call, uint32_t* disposition, Regis
     if (result != nullptr) *result = nullptr;
     if (failNow_) return failure;
 
-    if (!path) return kRegistryInvalidHandle;
-    int32_t status = kRegistrySuccess;
-    if (!IsHive(Fold(PathOf(asked.parent))) && Resolve(asked.parent, 0, status) == nullptr) return status;
+    int32_t status = kRegistryInvalidHandle;
+    if (!path || Resolve(asked.parent, 0, status) == nullptr) return status;
     if (asked.reserved != 0 || result == nullptr) return kRegistryInvalidParameter;
     for (const auto& [failing, code] : openFailures) {
         if (SameName(failing, *path)) return code;
     }
-    const bool readOnly = std::any_of(readOnlyKeys.begin(), readOnlyKeys.end(),
-                                      [&](const std::string& p) { return SameName(p, *path); });
-    if (readOnly && (asked.samDesired & kWriteAccess) != 0) return kRegistryAccessDenied;
     const bool existed = HasKey(*path);
+    if (!create && !existed) return kRegistryFileNotFound;
+    if (IsReadOnly(*path) && (asked.samDesired & kWriteAccess) != 0) return kRegistryAccessDenied;
     PutKey(*path);
-    const RegistryKey handle = NewHandle(keys_.at(Fold(*path)).path, asked.samDesired, view64);
+    const auto stored = keys_.find(Fold(*path));
+    const RegistryKey handle =
+        NewHandle(stored != keys_.end() ? stored->second.path : *path, asked.samDesired, view64);
     if (at < calls.size()) calls[at].handle = handle;
     *result = handle;
     if (disposition != nullptr) *disposition = existed ? kRegOpenedExistingKey : kRegCreatedNewKey;
     return kRegistrySuccess;
 }
 
-int32_t InMemoryRegistry::Open(RegistryCall call, RegistryKey* result) {
-    bool view64 = callerIs64Bit;
-    const std::optional<std::string> path = PathBelow(call.handle, call.valueName, call.samDesired, view64);
-    call.parent = call.handle;
-    call.keyPath = path.value_or("");
-    call.valueName.clear();
-    const size_t at = calls.size();
-    const RegistryCall asked = Record(std::move(call));
-    if (result != nullptr) *result = nullptr;
-    if (failNow_) return failure;
+RegistryCall InMemoryRegistry::RecordQuery(const char* function, RegistryKey key, std::string name,
+                                           const uint32_t* reserved, const uint8_t* data,
+                                           const uint32_t* dataSize) {
+    RegistryCall call = NewCall(function, key);
+    call.keyPath = PathOf(key);
+    call.valueName = std::move(name);
+    call.reserved = reserved != nullptr ? 1 : 0;
+    call.dataGiven = data != nullptr;
+    call.size = dataSize != nullptr ? *dataSize : 0;
+    return Record(std::move(call));
+}
 
-    if (!path) return kRegistryInvalidHandle;
-    int32_t status = kRegistrySuccess;
-    if (!IsHive(Fold(PathOf(asked.parent))) && Resolve(asked.parent, 0, status) == nullptr) return status;
-    if (result == nullptr) return kRegistryInvalidParameter;
-    for (const auto& [failing, code] : openFailures) {
-        if (SameName(failing, *path)) return code;
-    }
-    if (!HasKey(*path)) return kRegistryFileNotFound;
-    const bool readOnly = std::any_of(readOnlyKeys.begin(), readOnlyKeys.end(),
-                                      [&](const std::string& p) { return SameName(p, *path); });
-    if (readOnly && (asked.samDesired & kWriteAccess) != 0) return kRegistryAccessDenied;
-    const auto stored = keys_.find(Fold(*path));
-    const RegistryKey handle =
-        NewHandle(stored != keys_.end() ? stored->second.path : *path, asked.samDesired, view64);
-    if (at < calls.size()) calls[at].handle = handle;
-    *result = handle;
-    return kRegistrySuccess;
+RegistryCall InMemoryRegistry::RecordSet(const char* function, RegistryKey key, std::string name,
+                                         uint32_t reserved, uint32_t type, const uint8_t* data,
+                                         uint32_t dataSize) {
+    RegistryCall call = NewCall(function, key);
+    call.keyPath = PathOf(key);
+    call.valueName = std::move(name);
+    call.reserved = reserved;
+    call.type = type;
+    call.size = dataSize;
+    call.dataGiven = data != nullptr;
+    if (data != nullptr) call.bytes.assign(reinterpret_cast<const char*>(data), dataSize);
+    return Record(std::move(call));
 }
 
 int32_t InMemoryRegistry::Query(const RegistryCall& call, uint32_t* type, uint8_t* data,
@@ -427,102 +439,60 @@ int32_t InMemoryRegistry::RegCreateKeyExA(RegistryKey key, const char* subKey, u
                                           char* keyClass, uint32_t options, uint32_t samDesired,
                                           void* securityAttributes, RegistryKey* result,
                                           uint32_t* disposition) {
-    RegistryCall call = NewCall("RegCreateKeyExA", key);
-    call.valueName = Text(subKey);
+    RegistryCall call = KeyCall("RegCreateKeyExA", key, Text(subKey), options, samDesired);
     call.reserved = reserved;
     call.classGiven = keyClass != nullptr;
-    call.options = options;
-    call.samDesired = samDesired;
     call.securityGiven = securityAttributes != nullptr;
-    return Create(std::move(call), disposition, result);
+    return OpenKey(std::move(call), true, result, disposition);
 }
 
 int32_t InMemoryRegistry::RegCreateKeyExW(RegistryKey key, const char16_t* subKey,
                                           uint32_t reserved, char16_t* keyClass, uint32_t options,
                                           uint32_t samDesired, void* securityAttributes,
                                           RegistryKey* result, uint32_t* disposition) {
-    RegistryCall call = NewCall("RegCreateKeyExW", key);
-    call.valueName = Utf8(subKey);
+    RegistryCall call = KeyCall("RegCreateKeyExW", key, Utf8(subKey), options, samDesired);
     call.reserved = reserved;
     call.classGiven = keyClass != nullptr;
-    call.options = options;
-    call.samDesired = samDesired;
     call.securityGiven = securityAttributes != nullptr;
-    return Create(std::move(call), disposition, result);
+    return OpenKey(std::move(call), true, result, disposition);
 }
 
 int32_t InMemoryRegistry::RegOpenKeyExA(RegistryKey key, const char* subKey, uint32_t options,
                                         uint32_t samDesired, RegistryKey* result) {
-    RegistryCall call = NewCall("RegOpenKeyExA", key);
-    call.valueName = Text(subKey);
-    call.options = options;
-    call.samDesired = samDesired;
-    return Open(std::move(call), result);
+    return OpenKey(KeyCall("RegOpenKeyExA", key, Text(subKey), options, samDesired), false,
+                   result, nullptr);
 }
 
 int32_t InMemoryRegistry::RegOpenKeyExW(RegistryKey key, const char16_t* subKey,
                                         uint32_t options, uint32_t samDesired,
                                         RegistryKey* result) {
-    RegistryCall call = NewCall("RegOpenKeyExW", key);
-    call.valueName = Utf8(subKey);
-    call.options = options;
-    call.samDesired = samDesired;
-    return Open(std::move(call), result);
+    return OpenKey(KeyCall("RegOpenKeyExW", key, Utf8(subKey), options, samDesired), false,
+                   result, nullptr);
 }
 
 int32_t InMemoryRegistry::RegQueryValueExA(RegistryKey key, const char* valueName,
                                            uint32_t* reserved, uint32_t* type, uint8_t* data,
                                            uint32_t* dataSize) {
-    RegistryCall call = NewCall("RegQueryValueExA", key);
-    call.keyPath = PathOf(key);
-    call.valueName = Text(valueName);
-    call.reserved = reserved != nullptr ? 1 : 0;
-    call.dataGiven = data != nullptr;
-    call.size = dataSize != nullptr ? *dataSize : 0;
-    const RegistryCall asked = Record(std::move(call));
-    return Query(asked, type, data, dataSize);
+    return Query(RecordQuery("RegQueryValueExA", key, Text(valueName), reserved, data, dataSize),
+                 type, data, dataSize);
 }
 
 int32_t InMemoryRegistry::RegQueryValueExW(RegistryKey key, const char16_t* valueName,
                                            uint32_t* reserved, uint32_t* type, uint8_t* data,
                                            uint32_t* dataSize) {
-    RegistryCall call = NewCall("RegQueryValueExW", key);
-    call.keyPath = PathOf(key);
-    call.valueName = Utf8(valueName);
-    call.reserved = reserved != nullptr ? 1 : 0;
-    call.dataGiven = data != nullptr;
-    call.size = dataSize != nullptr ? *dataSize : 0;
-    const RegistryCall asked = Record(std::move(call));
-    return Query(asked, type, data, dataSize);
+    return Query(RecordQuery("RegQueryValueExW", key, Utf8(valueName), reserved, data, dataSize),
+                 type, data, dataSize);
 }
 
 int32_t InMemoryRegistry::RegSetValueExA(RegistryKey key, const char* valueName, uint32_t reserved,
                                          uint32_t type, const uint8_t* data, uint32_t dataSize) {
-    RegistryCall call = NewCall("RegSetValueExA", key);
-    call.keyPath = PathOf(key);
-    call.valueName = Text(valueName);
-    call.reserved = reserved;
-    call.type = type;
-    call.size = dataSize;
-    call.dataGiven = data != nullptr;
-    if (data != nullptr) call.bytes.assign(reinterpret_cast<const char*>(data), dataSize);
-    const RegistryCall asked = Record(std::move(call));
-    return Set(asked);
+    return Set(RecordSet("RegSetValueExA", key, Text(valueName), reserved, type, data, dataSize));
 }
 
 int32_t InMemoryRegistry::RegSetValueExW(RegistryKey key, const char16_t* valueName,
                                          uint32_t reserved, uint32_t type, const uint8_t* data,
                                          uint32_t dataSize) {
-    RegistryCall call = NewCall("RegSetValueExW", key);
-    call.keyPath = PathOf(key);
-    call.valueName = Utf8(valueName);
-    call.reserved = reserved;
-    call.type = type;
-    call.size = dataSize;
-    call.dataGiven = data != nullptr;
-    if (data != nullptr) call.bytes.assign(reinterpret_cast<const char*>(data), dataSize);
-    const RegistryCall asked = Record(std::move(call));
-    return Set(asked);
+    return Set(RecordSet("RegSetValueExW", key, Utf8(valueName), reserved, type, data, dataSize));
 }
 
 int32_t InMemoryRegistry::RegEnumValueW(RegistryKey key, uint32_t index, char16_t* valueName,
@@ -596,9 +566,7 @@ int32_t InMemoryRegistry::RegDeleteKeyW(RegistryKey key, const char16_t* subKey)
     if (sub.empty()) return kRegistryAccessDenied;
     const std::string folded = Fold(*path);
     if (keys_.count(folded) == 0) return kRegistryFileNotFound;
-    for (const std::string& readOnly : readOnlyKeys) {
-        if (SameName(readOnly, *path)) return kRegistryAccessDenied;
-    }
+    if (IsReadOnly(*path)) return kRegistryAccessDenied;
     const auto child = keys_.lower_bound(folded + "\\");
     if (child != keys_.end() && child->first.compare(0, folded.size() + 1, folded + "\\") == 0) {
         return kRegistryAccessDenied;

@@ -171,8 +171,15 @@ private:
     // nothing when `key` is neither a hive nor an open handle.
     std::optional<std::string> PathBelow(RegistryKey key, const std::string& subKey,
                                          uint32_t samDesired, bool& view64) const;
-    int32_t Create(RegistryCall call, uint32_t* disposition, RegistryKey* result);
-    int32_t Open(RegistryCall call, RegistryKey* result);
+    bool IsReadOnly(const std::string& path) const;
+    // Creates and opens alike: the key named by call.valueName below call.handle, made with
+    // the keys above it first when `create`.
+    int32_t OpenKey(RegistryCall call, bool create, RegistryKey* result, uint32_t* disposition);
+    // Each records the call it builds and returns it.
+    RegistryCall RecordQuery(const char* function, RegistryKey key, std::string name,
+                             const uint32_t* reserved, const uint8_t* data, const uint32_t* dataSize);
+    RegistryCall RecordSet(const char* function, RegistryKey key, std::string name,
+                           uint32_t reserved, uint32_t type, const uint8_t* data, uint32_t dataSize);
     // The key behind an open handle with `access`, or null with the status to answer.
     Key* Resolve(RegistryKey key, uint32_t access, int32_t& status);
     int32_t Query(const RegistryCall& call, uint32_t* type, uint8_t* data, uint32_t* dataSize);

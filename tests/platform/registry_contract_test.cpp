@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/fakes/in_memory_registry.h"
 #include "registry/registry_types.h"
 #if defined(_WIN32)
 #include "platform/win32/win32_force_install_registry.h"
-#else
-#include "platform/fakes/in_memory_registry.h"
 #endif
 
 namespace vlm {
@@ -30,14 +29,7 @@ constexpr uint32_t kRead = kKeyRead | kKeyWow6464Key;
 constexpr uint32_t kReadWrite = kKeyRead | kKeyWrite | kKeyWow6464Key;
 const std::u16string kScratch = u"Software\\VlmRegistryContract";
 
-std::string Bytes(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
+std::string Bytes(const std::u16string& text) { return InMemoryRegistry::Utf16Bytes(text); }
 
 const uint8_t* Data(const std::string& bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
 
