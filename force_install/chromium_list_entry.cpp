@@ -21,7 +21,7 @@ bool IsListEntryName(const std::u16string& name) {
 }
 
 bool IsListEntryType(uint32_t type) {
-    return type == force_install_registry::kRegSz || type == force_install_registry::kRegExpandSz;
+    return type == kRegSz || type == kRegExpandSz;
 }
 
 std::u16string ListEntryText(const std::u16string& data) {

@@ -9,7 +9,6 @@ namespace vlm {
 namespace force_install {
 namespace {
 
-using namespace force_install_registry;
 
 const char16_t kFirefoxValue[] = u"ExtensionSettings";
 
@@ -40,14 +39,14 @@ bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& brow
     change.keyPath = path;
     std::optional<Registration> record;
     int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(RecordUnreadable(name, extension, status));
         return false;
     }
     Value value;
     bool found = false;
     status = ReadValueAt(registry, View::kPolicies, path, kFirefoxValue, value, found);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(name + ": cannot read " + where + ": " + WhyUnreadable(status) +
                          "; left unchanged");
         return false;
@@ -116,7 +115,7 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
     const std::string where = FirefoxValueShown(browser);
     std::optional<Registration> record;
     int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(RecordUnreadable(name, extension, status));
         return false;
     }
@@ -127,7 +126,7 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
     SettingsText text;
     JsonObjectLayout layout;
     std::string why;
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         why = WhyUnreadable(status);
     } else if (found && (!SplitSettingsValue(value.type, value.bytes, text, why) ||
                          !ReadSettingsLayout(text, layout, why))) {
@@ -152,7 +151,7 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
             status = WriteValue(registry, View::kPolicies, path, kFirefoxValue, text.type,
                                 SettingsValueBytes(text));
         }
-        if (status != kSuccess) {
+        if (status != kRegistrySuccess) {
             report.push_back(name + ": cannot remove our member of " + where + ": " + Code(status));
             return false;
         }
@@ -160,7 +159,7 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
                          (whole ? " (and the value, which install made)" : ""));
     }
     RemoveEmptyKeys(registry, View::kPolicies, record->createdKeys);
-    return DeleteRegistration(registry, extension.recordKey, name) == kSuccess;
+    return DeleteRegistration(registry, extension.recordKey, name) == kRegistrySuccess;
 }
 
 }  // namespace force_install

@@ -7,7 +7,6 @@ namespace vlm {
 namespace force_install {
 namespace {
 
-using namespace force_install_registry;
 
 bool IsSpace(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u'\0';

@@ -12,7 +12,6 @@
 namespace vlm {
 namespace {
 
-using namespace force_install_registry;
 using namespace force_install;
 
 const PolicyBrowser kChromiumBrowsers[] = {VLM_CHROMIUM_POLICY_BROWSERS};
@@ -62,7 +61,7 @@ bool Carry(ForceInstallRegistry& registry, const ForcedExtension& extension,
         WriteRegistration(registry, extension.recordKey, change.browser, change.registration);
     const std::string shown =
         ShownKey(change.keyPath) + "\\" + Shown(change.registration.valueName);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(change.browser + ": cannot record what install writes under " +
                          ShownKey(extension.recordKey) + ": " + Code(status) + "; " + shown +
                          " left unchanged");
@@ -70,7 +69,7 @@ bool Carry(ForceInstallRegistry& registry, const ForcedExtension& extension,
     }
     status = WriteValue(registry, View::kPolicies, change.keyPath, change.registration.valueName,
                         change.type, change.bytes);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(change.browser + ": cannot write " + shown + ": " + Code(status));
         return false;
     }

@@ -10,7 +10,6 @@ namespace vlm {
 namespace force_install {
 namespace {
 
-using namespace force_install_registry;
 
 std::string ForcelistKey(const PolicyBrowser& browser) {
     return PolicyKey(browser) + "\\ExtensionInstallForcelist";
@@ -42,7 +41,7 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
     change.keyPath = path;
     std::optional<Registration> record;
     int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(RecordUnreadable(name, extension, status));
         return false;
     }
@@ -50,9 +49,9 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
     {
         Key key(registry);
         status = key.Open(View::kPolicies, path, false);
-        if (status == kSuccess) status = ListValues(registry, key.handle(), values);
+        if (status == kRegistrySuccess) status = ListValues(registry, key.handle(), values);
     }
-    if (status != kSuccess && status != kFileNotFound) {
+    if (status != kRegistrySuccess && status != kRegistryFileNotFound) {
         report.push_back(name + ": cannot read " + ShownKey(path) + ": " + Code(status));
         return false;
     }
@@ -63,7 +62,7 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
         Value value;
         bool found = false;
         status = ReadValueAt(registry, View::kPolicies, path, listed.name, value, found);
-        if (status != kSuccess) {
+        if (status != kRegistrySuccess) {
             report.push_back(name + ": cannot read " + ShownKey(path) + "\\" + Shown(listed.name) +
                              ": " + WhyUnreadable(status));
             return false;
@@ -112,7 +111,7 @@ bool RemoveForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& b
     const std::string path = ForcelistKey(browser);
     std::optional<Registration> record;
     int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(RecordUnreadable(name, extension, status));
         return false;
     }
@@ -121,21 +120,21 @@ bool RemoveForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& b
     Value value;
     bool found = false;
     status = ReadValueAt(registry, View::kPolicies, path, record->valueName, value, found);
-    if (status == kSuccess && found && HoldsRecorded(value, *record)) {
+    if (status == kRegistrySuccess && found && HoldsRecorded(value, *record)) {
         status = DeleteValue(registry, View::kPolicies, path, record->valueName);
-        if (status == kSuccess) {
+        if (status == kRegistrySuccess) {
             report.push_back(name + ": removed " + shown + " = " + Shown(record->data));
         }
-    } else if (status == kSuccess) {
+    } else if (status == kRegistrySuccess) {
         report.push_back(name + ": " + shown +
                          " no longer holds what install wrote; left as it is");
     }
-    if (status != kSuccess) {
+    if (status != kRegistrySuccess) {
         report.push_back(name + ": cannot remove " + shown + ": " + WhyUnreadable(status));
         return false;
     }
     RemoveEmptyKeys(registry, View::kPolicies, record->createdKeys);
-    return DeleteRegistration(registry, extension.recordKey, name) == kSuccess;
+    return DeleteRegistration(registry, extension.recordKey, name) == kRegistrySuccess;
 }
 
 }  // namespace force_install

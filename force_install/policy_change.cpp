@@ -18,7 +18,7 @@ std::vector<std::string> KeysInstallMakes(ForceInstallRegistry& registry, const 
 }
 
 std::string WhyUnreadable(int32_t status) {
-    return status == force_install_registry::kMoreData ? "it is larger than the 1 MiB this reads"
+    return status == kRegistryMoreData ? "it is larger than the 1 MiB this reads"
                                                        : Code(status);
 }
 

@@ -6,7 +6,6 @@ namespace vlm {
 namespace force_install {
 namespace {
 
-using namespace force_install_registry;
 
 const char16_t kName[] = u"name=";
 const char16_t kData[] = u"data=";
@@ -35,9 +34,9 @@ int32_t ReadRegistration(ForceInstallRegistry& registry, const std::string& reco
     bool found = false;
     const int32_t status =
         ReadValueAt(registry, View::kHost, recordKey, Wide(browser), value, found);
-    if (status != kSuccess || !found) return status;
+    if (status != kRegistrySuccess || !found) return status;
     std::u16string units;
-    if (value.type != kRegMultiSz || !FromUtf16Bytes(value.bytes, units)) return kInvalidData;
+    if (value.type != kRegMultiSz || !FromUtf16Bytes(value.bytes, units)) return kRegistryInvalidData;
     Registration read;
     bool named = false;
     size_t start = 0;
@@ -58,9 +57,9 @@ int32_t ReadRegistration(ForceInstallRegistry& registry, const std::string& reco
         }
         start = end + 1;
     }
-    if (!named) return kInvalidData;
+    if (!named) return kRegistryInvalidData;
     registration = read;
-    return kSuccess;
+    return kRegistrySuccess;
 }
 
 int32_t WriteRegistration(ForceInstallRegistry& registry, const std::string& recordKey,
@@ -77,9 +76,9 @@ int32_t WriteRegistration(ForceInstallRegistry& registry, const std::string& rec
 int32_t DeleteRegistration(ForceInstallRegistry& registry, const std::string& recordKey,
                            const std::string& browser) {
     const int32_t status = DeleteValue(registry, View::kHost, recordKey, Wide(browser));
-    if (status != kSuccess && status != kFileNotFound) return status;
+    if (status != kRegistrySuccess && status != kRegistryFileNotFound) return status;
     RemoveEmptyKeys(registry, View::kHost, KeyChain(recordKey, "Software"));
-    return kSuccess;
+    return kRegistrySuccess;
 }
 
 }  // namespace force_install

@@ -4,7 +4,6 @@ namespace vlm {
 namespace force_install {
 namespace {
 
-using namespace force_install_registry;
 
 constexpr uint32_t kMaxValueNameChars = 16384;  // the registry's limit, with the terminator
 
@@ -20,37 +19,37 @@ Key::~Key() {
 }
 
 int32_t Key::Open(View view, const std::string& path, bool writable) {
-    return registry_.RegOpenKeyExW(kLocalMachine, Wide(path).c_str(), 0, Access(view, writable),
+    return registry_.RegOpenKeyExW(kHkeyLocalMachine, Wide(path).c_str(), 0, Access(view, writable),
                                    &handle_);
 }
 
 int32_t Key::Create(View view, const std::string& path) {
-    return registry_.RegCreateKeyExW(kLocalMachine, Wide(path).c_str(), 0, nullptr, 0,
+    return registry_.RegCreateKeyExW(kHkeyLocalMachine, Wide(path).c_str(), 0, nullptr, 0,
                                      Access(view, true), nullptr, &handle_, nullptr);
 }
 
-int32_t ReadValue(ForceInstallRegistry& registry, ForceInstallKey key, const std::u16string& name,
+int32_t ReadValue(ForceInstallRegistry& registry, RegistryKey key, const std::u16string& name,
                   Value& value) {
     // The value may grow between the size query and the read: ask again a few times.
     for (int attempt = 0; attempt < 4; ++attempt) {
         uint32_t size = 0;
         int32_t status =
             registry.RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &size);
-        if (status != kSuccess) return status;
-        if (size > kMaxValueBytes) return kMoreData;
+        if (status != kRegistrySuccess) return status;
+        if (size > kMaxValueBytes) return kRegistryMoreData;
         value.bytes.assign(size, '\0');
         status = registry.RegQueryValueExW(
             key, name.c_str(), nullptr, &value.type,
             reinterpret_cast<uint8_t*>(value.bytes.empty() ? nullptr : &value.bytes[0]), &size);
-        if (status == kMoreData) continue;
-        if (status != kSuccess) return status;
+        if (status == kRegistryMoreData) continue;
+        if (status != kRegistrySuccess) return status;
         value.bytes.resize(size);
-        return kSuccess;
+        return kRegistrySuccess;
     }
-    return kMoreData;
+    return kRegistryMoreData;
 }
 
-int32_t ListValues(ForceInstallRegistry& registry, ForceInstallKey key,
+int32_t ListValues(ForceInstallRegistry& registry, RegistryKey key,
                    std::vector<ValueName>& values) {
     values.clear();
     std::u16string buffer(kMaxValueNameChars, u'\0');
@@ -59,8 +58,8 @@ int32_t ListValues(ForceInstallRegistry& registry, ForceInstallKey key,
         uint32_t type = 0;
         const int32_t status = registry.RegEnumValueW(key, index, &buffer[0], &chars, nullptr,
                                                       &type, nullptr, nullptr);
-        if (status == kNoMoreItems) return kSuccess;
-        if (status != kSuccess) return status;
+        if (status == kRegistryNoMoreItems) return kRegistrySuccess;
+        if (status != kRegistrySuccess) return status;
         values.push_back({buffer.substr(0, chars), type});
     }
 }
@@ -70,9 +69,9 @@ int32_t ReadValueAt(ForceInstallRegistry& registry, View view, const std::string
     found = false;
     Key key(registry);
     int32_t status = key.Open(view, path, false);
-    if (status == kSuccess) status = ReadValue(registry, key.handle(), name, value);
-    if (status == kFileNotFound) return kSuccess;
-    found = status == kSuccess;
+    if (status == kRegistrySuccess) status = ReadValue(registry, key.handle(), name, value);
+    if (status == kRegistryFileNotFound) return kRegistrySuccess;
+    found = status == kRegistrySuccess;
     return status;
 }
 
@@ -80,7 +79,7 @@ int32_t WriteValue(ForceInstallRegistry& registry, View view, const std::string&
                    const std::u16string& name, uint32_t type, const std::string& bytes) {
     Key key(registry);
     const int32_t status = key.Create(view, path);
-    if (status != kSuccess) return status;
+    if (status != kRegistrySuccess) return status;
     return registry.RegSetValueExW(key.handle(), name.c_str(), 0, type,
                                    reinterpret_cast<const uint8_t*>(bytes.data()),
                                    static_cast<uint32_t>(bytes.size()));
@@ -90,7 +89,7 @@ int32_t DeleteValue(ForceInstallRegistry& registry, View view, const std::string
                     const std::u16string& name) {
     Key key(registry);
     const int32_t status = key.Open(view, path, true);
-    if (status != kSuccess) return status;
+    if (status != kRegistrySuccess) return status;
     return registry.RegDeleteValueW(key.handle(), name.c_str());
 }
 
@@ -99,7 +98,7 @@ std::vector<std::string> MissingKeys(ForceInstallRegistry& registry, View view,
     std::vector<std::string> missing;
     for (const std::string& path : chain) {
         Key key(registry);
-        if (key.Open(view, path, false) != kFileNotFound) break;
+        if (key.Open(view, path, false) != kRegistryFileNotFound) break;
         missing.push_back(path);
     }
     return missing;
@@ -111,10 +110,10 @@ void RemoveEmptyKeys(ForceInstallRegistry& registry, View view,
         uint32_t subKeys = 0, values = 0;
         {
             Key key(registry);
-            if (key.Open(view, path, false) != kSuccess) return;
+            if (key.Open(view, path, false) != kRegistrySuccess) return;
             if (registry.RegQueryInfoKeyW(key.handle(), nullptr, nullptr, nullptr, &subKeys,
                                           nullptr, nullptr, &values, nullptr, nullptr, nullptr,
-                                          nullptr) != kSuccess) {
+                                          nullptr) != kRegistrySuccess) {
                 return;
             }
         }
@@ -122,9 +121,9 @@ void RemoveEmptyKeys(ForceInstallRegistry& registry, View view,
         const size_t cut = path.rfind('\\');
         if (cut == std::string::npos) return;
         Key parent(registry);
-        if (parent.Open(view, path.substr(0, cut), true) != kSuccess) return;
+        if (parent.Open(view, path.substr(0, cut), true) != kRegistrySuccess) return;
         if (registry.RegDeleteKeyW(parent.handle(), Wide(path.substr(cut + 1)).c_str()) !=
-            kSuccess) {
+            kRegistrySuccess) {
             return;
         }
     }
@@ -173,7 +172,7 @@ std::string ShownKey(const std::string& path) { return "HKEY_LOCAL_MACHINE\\" + 
 
 std::string Code(int32_t status) {
     return "error " + std::to_string(status) +
-           (status == kAccessDenied ? " (access denied: run it as an administrator)" : "");
+           (status == kRegistryAccessDenied ? " (access denied: run it as an administrator)" : "");
 }
 
 }  // namespace force_install

@@ -30,11 +30,11 @@ public:
     int32_t Open(View view, const std::string& path, bool writable);
     // Opens the key for writing, making it and any missing key above it.
     int32_t Create(View view, const std::string& path);
-    ForceInstallKey handle() const { return handle_; }
+    RegistryKey handle() const { return handle_; }
 
 private:
     ForceInstallRegistry& registry_;
-    ForceInstallKey handle_ = nullptr;
+    RegistryKey handle_ = nullptr;
 };
 
 struct Value {
@@ -47,12 +47,12 @@ struct ValueName {
     uint32_t type = 0;
 };
 
-// kMoreData for a value over kMaxValueBytes.
-int32_t ReadValue(ForceInstallRegistry& registry, ForceInstallKey key, const std::u16string& name,
+// kRegistryMoreData for a value over kMaxValueBytes.
+int32_t ReadValue(ForceInstallRegistry& registry, RegistryKey key, const std::u16string& name,
                   Value& value);
-int32_t ListValues(ForceInstallRegistry& registry, ForceInstallKey key,
+int32_t ListValues(ForceInstallRegistry& registry, RegistryKey key,
                    std::vector<ValueName>& values);
-// kSuccess and found=false for a missing key or value.
+// kRegistrySuccess and found=false for a missing key or value.
 int32_t ReadValueAt(ForceInstallRegistry& registry, View view, const std::string& path,
                     const std::u16string& name, Value& value, bool& found);
 int32_t WriteValue(ForceInstallRegistry& registry, View view, const std::string& path,

@@ -58,8 +58,8 @@ std::string Utf8(const std::u16string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vlm::fuzz::FuzzInput input(data, size);
-    const uint32_t type = input.Bit() ? vlm::force_install_registry::kRegMultiSz
-                                      : vlm::force_install_registry::kRegSz;
+    const uint32_t type = input.Bit() ? vlm::kRegMultiSz
+                                      : vlm::kRegSz;
     std::u16string units;
     while (!input.AtEnd()) {
         const uint8_t byte = input.Byte();

@@ -14,23 +14,21 @@
 
 #include "force_install/chromium_list_entry.h"
 #include "force_install/force_install.h"
-#include "platform/fakes/in_memory_force_install_registry.h"
+#include "platform/fakes/in_memory_registry.h"
 
 namespace {
 
-using vlm::InMemoryForceInstallRegistry;
 using Json = nlohmann::json;
-namespace reg = vlm::force_install_registry;
 
-const char kRecordKey[] = "Software\\Example\\ours";
+const char kRecordKey[] = "Software\\Example\\ours";  // below HKEY_LOCAL_MACHINE
 const vlm::ForcedExtension kOurs = {"abcdefghijklmnopabcdefghijklmnop", "ours@example.com",
                                     kRecordKey};
 const char kUpdateUrl[] = "https://intranet.example/vl_marker/updates.xml";
 const char kXpiUrl[] = "https://intranet.example/vl_marker/vl_marker.xpi";
-const char kChrome[] = "Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
-const char kEdge[] = "Software\\Policies\\Microsoft\\Edge\\ExtensionInstallForcelist";
-const char kChromium[] = "Software\\Policies\\Chromium\\ExtensionInstallForcelist";
-const char kFirefox[] = "Software\\Policies\\Mozilla\\Firefox";
+const char kChrome[] = "HKLM\\Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
+const char kEdge[] = "HKLM\\Software\\Policies\\Microsoft\\Edge\\ExtensionInstallForcelist";
+const char kChromium[] = "HKLM\\Software\\Policies\\Chromium\\ExtensionInstallForcelist";
+const char kFirefox[] = "HKLM\\Software\\Policies\\Mozilla\\Firefox";
 const char16_t kOurEntry[] =
     u"abcdefghijklmnopabcdefghijklmnop;https://intranet.example/vl_marker/updates.xml";
 const char16_t kOurMember[] =
@@ -46,7 +44,7 @@ const std::vector<std::u16string> kAdministratorsFirefoxSettings = {
     u"  \"other@example.com\": {\"installation_mode\": \"force_installed\",",
     u"    \"install_url\": \"https://intranet.example/other.xpi\"}", u"}"};
 
-using Registry = InMemoryForceInstallRegistry;
+using Registry = vlm::InMemoryRegistry;
 
 std::u16string Text(const Registry& registry, const char* key, const char* name) {
     const auto value = registry.FindValue(key, name);
@@ -81,6 +79,20 @@ void PutFirefoxText(Registry& registry, const std::u16string& text) {
     registry.PutString(kFirefox, "ExtensionSettings", text);
 }
 
+// Creates and opens of a policy key that did not ask for the 64-bit view, the one
+// 64-bit browsers read.
+size_t PolicyOpensWithout64BitView(const Registry& registry) {
+    size_t count = 0;
+    for (const vlm::RegistryCall& call : registry.calls) {
+        const bool opens = call.function == "RegCreateKeyExW" || call.function == "RegOpenKeyExW";
+        if (opens && call.keyPath.rfind("HKLM\\Software\\Policies", 0) == 0 &&
+            (call.samDesired & vlm::kKeyWow6464Key) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 // An administrator's machine: two forcelist entries of other extensions in Chrome, a
 // gap in Edge's numbering, Firefox settings with a default and another add-on.
 void SeedAdministrator(Registry& registry) {
@@ -88,7 +100,7 @@ void SeedAdministrator(Registry& registry) {
     registry.PutString(kChrome, "2", kTheirs2);
     registry.PutString(kEdge, "1", kTheirs1);
     registry.PutString(kEdge, "3", kTheirs2);
-    registry.PutString("Software\\Policies\\Google\\Chrome", "HomepageLocation", u"https://intranet.example/");
+    registry.PutString("HKLM\\Software\\Policies\\Google\\Chrome", "HomepageLocation", u"https://intranet.example/");
     registry.PutMultiString(kFirefox, "ExtensionSettings", kAdministratorsFirefoxSettings);
 }
 
@@ -121,7 +133,7 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
              EXPECT_EQ(Text(r, kChrome, "3"), kOurEntry);
              EXPECT_EQ(Text(r, kEdge, "2"), kOurEntry) << "the gap is filled";
              EXPECT_EQ(Text(r, kChromium, "1"), kOurEntry);
-             EXPECT_EQ(r.FindValue(kFirefox, "ExtensionSettings")->type, reg::kRegMultiSz);
+             EXPECT_EQ(r.FindValue(kFirefox, "ExtensionSettings")->type, vlm::kRegMultiSz);
              Json expected = Json::parse(R"({"*": {"installation_mode": "blocked"},
                  "other@example.com": {"installation_mode": "force_installed",
                                        "install_url": "https://intranet.example/other.xpi"}})");
@@ -139,7 +151,7 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
          "(added)", [](const Registry& r) { EXPECT_EQ(Text(r, kChrome, "2"), kOurEntry); }},
         {"a REG_EXPAND_SZ entry for ours",
          [](Registry& r) {
-             r.PutValue(kChrome, "1", reg::kRegExpandSz,
+             r.PutValue(kChrome, "1", vlm::kRegExpandSz,
                         Registry::Utf16Bytes(std::u16string(kTheirOwnForOurs) + u'\0'));
          },
          true, "already lists abcdefghijklmnopabcdefghijklmnop in HKEY_LOCAL_MACHINE\\" ,
@@ -218,7 +230,7 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Registry registry;
-        registry.PutKey("Software\\Policies");
+        registry.PutKey("HKLM\\Software\\Policies");
         c.seed(registry);
         const std::string before = registry.Dump();
         std::vector<std::string> report;
@@ -230,7 +242,7 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
             continue;
         }
         if (c.installed) c.installed(registry);
-        EXPECT_EQ(registry.OpensWithout64BitView(), 0u);
+        EXPECT_EQ(PolicyOpensWithout64BitView(registry), 0u);
         report.clear();
         EXPECT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
         EXPECT_EQ(registry.Dump(), before) << Joined(report);
@@ -260,7 +272,7 @@ TEST(ForceInstall, InstallingAgainChangesNothingAndANewUrlReplacesOursInPlace) {
 
 TEST(ForceInstall, RemovalLeavesWhatTheAdministratorChangedSinceInstall) {
     Registry registry;
-    registry.PutKey("Software\\Policies");
+    registry.PutKey("HKLM\\Software\\Policies");
     std::vector<std::string> report;
     ASSERT_TRUE(Install(registry, report));
     // The administrator takes our number for an entry of their own, and edits our member.
@@ -272,7 +284,7 @@ TEST(ForceInstall, RemovalLeavesWhatTheAdministratorChangedSinceInstall) {
     EXPECT_EQ(Text(registry, kFirefox, "ExtensionSettings"),
               u"{\"ours@example.com\":{\"installation_mode\":\"allowed\"}}");
     EXPECT_EQ(Text(registry, kEdge, "1"), u"<missing>") << "what was still ours goes";
-    EXPECT_FALSE(registry.HasKey(kRecordKey));
+    EXPECT_FALSE(registry.HasKey(std::string("HKLM\\") + kRecordKey));
     EXPECT_NE(Joined(report).find("no longer holds what install wrote"), std::string::npos)
         << Joined(report);
 
@@ -284,19 +296,31 @@ TEST(ForceInstall, RemovalLeavesWhatTheAdministratorChangedSinceInstall) {
 
 TEST(ForceInstall, KeysAnEarlierInstallMadeGoEvenIfTheAdministratorDeletedOurEntry) {
     Registry registry;
-    registry.PutKey("Software\\Policies");
+    registry.PutKey("HKLM\\Software\\Policies");
     const std::string before = registry.Dump();
     std::vector<std::string> report;
     ASSERT_TRUE(Install(registry, report));
-    vlm::ForceInstallKey key = nullptr;
-    ASSERT_EQ(registry.RegOpenKeyExW(reg::kLocalMachine, u"Software\\Policies\\Chromium\\ExtensionInstallForcelist",
-                                     0, reg::kKeyWrite | reg::kKeyWow6464Key, &key),
-              reg::kSuccess);
-    ASSERT_EQ(registry.RegDeleteValueW(key, u"1"), reg::kSuccess);
+    vlm::RegistryKey key = nullptr;
+    ASSERT_EQ(registry.RegOpenKeyExW(vlm::kHkeyLocalMachine, u"Software\\Policies\\Chromium\\ExtensionInstallForcelist",
+                                     0, vlm::kKeyWrite | vlm::kKeyWow6464Key, &key),
+              vlm::kRegistrySuccess);
+    ASSERT_EQ(registry.RegDeleteValueW(key, u"1"), vlm::kRegistrySuccess);
     registry.RegCloseKey(key);
     ASSERT_TRUE(Install(registry, report)) << "a second install finds the keys there";
     ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
     EXPECT_EQ(registry.Dump(), before);
+}
+
+TEST(ForceInstall, AThirtyTwoBitHostWritesPoliciesBothViewsShareAndRecordsInItsOwnView) {
+    Registry registry;
+    registry.callerIs64Bit = false;
+    registry.PutKey("HKLM\\Software\\Policies");
+    std::vector<std::string> report;
+    ASSERT_TRUE(Install(registry, report)) << Joined(report);
+    EXPECT_EQ(Text(registry, kChrome, "1"), kOurEntry);
+    EXPECT_TRUE(registry.FindValue("HKLM\\Software\\WOW6432Node\\Example\\ours", "Chrome"))
+        << "the record is not where a 32-bit package keeps its URLs";
+    EXPECT_EQ(PolicyOpensWithout64BitView(registry), 0u);
 }
 
 TEST(ForceInstall, ChromiumReadsAListEntryUnderADecimalIntName) {
@@ -317,7 +341,7 @@ TEST(ForceInstall, ChromiumReadsAListEntryUnderADecimalIntName) {
 
 TEST(ForceInstall, AFailedWriteIsReported) {
     Registry registry;
-    registry.setValueFailure = reg::kAccessDenied;
+    registry.setValueFailure = vlm::kRegistryAccessDenied;
     std::vector<std::string> report;
     EXPECT_FALSE(Install(registry, report));
     EXPECT_NE(Joined(report).find("cannot record"), std::string::npos) << Joined(report);

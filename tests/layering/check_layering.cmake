@@ -19,7 +19,7 @@ set(rules
   "only-itself   store       registry"
   "only-itself   policy      registry"
   "only-itself   protocol"
-  "only-itself   force_install"
+  "only-itself   force_install registry"
   "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h
                              protocol/page_errors.h"
   "only-through  native_host store/obtain_computer_id.h force_install/force_install.h
