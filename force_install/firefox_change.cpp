@@ -65,9 +65,7 @@ bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& brow
         std::string why;
         if (!SplitSettingsValue(value.type, value.bytes, text, why) ||
             !ReadSettingsLayout(text, layout, why)) {
-            report.push_back(name + ": " + where +
-                             " is not a valid JSON object; left "
-                             "unchanged (" +
+            report.push_back(name + ": " + where + " is not a valid JSON object; left unchanged (" +
                              why + "). Fix or delete it, then run this again");
             return false;
         }
