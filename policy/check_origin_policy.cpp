@@ -7,13 +7,14 @@ bool IsOriginAllowed(const OriginPolicy& policy, const char* origin, size_t leng
     if (policy.Fault().kind != PolicyFaultKind::kNone) return false;
     Origin parsed;
     if (ParseOrigin(origin, length, parsed) != OriginProblem::kNone) return false;
-    bool matched = false;
-    ForEachPolicyEntry(policy, [&](const PolicyEntry& entry) {
-        if (!matched && entry.problem == OriginProblem::kNone) {
-            matched = OriginEntryMatches(entry.parsed, parsed);
+    PolicyEntryReader reader(policy);
+    PolicyEntry entry;
+    while (reader.Next(entry)) {
+        if (entry.problem == OriginProblem::kNone && OriginEntryMatches(entry.parsed, parsed)) {
+            return true;
         }
-    });
-    return matched;
+    }
+    return false;
 }
 
 }  // namespace vlm
