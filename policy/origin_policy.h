@@ -101,6 +101,8 @@ public:
     explicit PolicyEntryReader(const OriginPolicy& policy);
     // The next non-empty string of the value, parsed into `out`; false after the last.
     bool Next(PolicyEntry& out);
+    // The same string, not parsed, for a caller that can rule an entry out unparsed.
+    bool NextText(const char*& text, size_t& length);
 
 private:
     const char* at_;
