@@ -6,9 +6,13 @@
 // first call of many fresh pages; the module's own allocations (its imports of msvcrt's
 // malloc, calloc, realloc and free) are counted over one such call under each.
 //
+// Beside each, the registry reads the policy needs, made directly (open, the size and
+// the data query, close): what any reader of the value pays Windows.
+//
 // Prints "value-bytes NAME N" for each policy, then "time NAME BEST_US MEDIAN_US" (per
-// call, best and median of the repetitions), then "allocated NAME TOTAL PEAK" (bytes
-// the module asked for over one first call, and the most it held at once).
+// call, best and median of the repetitions) and "read NAME BEST_US MEDIAN_US" (the
+// direct reads), then "allocated NAME TOTAL PEAK" (bytes the module asked for over one
+// first call, and the most it held at once).
 #include <windows.h>
 
 #include <algorithm>
@@ -197,14 +201,37 @@ struct Policy {
     const char* name;
     std::string value;
     std::vector<double> perCall;  // microseconds, one per repetition
+    std::vector<double> perRead;
     size_t asked = 0;
     size_t held = 0;
 };
+
+// The machine value read as the module reads it, without the module.
+bool ReadPolicyDirectly() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPolicyKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    static char buffer[kMaxPolicyBytes + 2];
+    DWORD type = 0, size = 0;
+    bool read = RegQueryValueExA(key, "AllowedOrigins", nullptr, &type, nullptr, &size) ==
+                ERROR_SUCCESS;
+    read = read && size <= kMaxPolicyBytes &&
+           RegQueryValueExA(key, "AllowedOrigins", nullptr, &type,
+                            reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return read;
+}
 
 // A fresh page's first call; false unless it gave the stored identifier.
 bool FirstCall(const vlm::bench::PluginModule& plugin, const std::string& expected) {
     vlm::bench::PluginPage page(plugin);
     return page.ok() && page.CallGetCid() == expected;
+}
+
+void PrintFigure(const char* what, const char* name, std::vector<double>& figures) {
+    std::sort(figures.begin(), figures.end());
+    std::printf("%s %s %.3f %.3f\n", what, name, figures.front(), figures[figures.size() / 2]);
 }
 
 }  // namespace
@@ -224,8 +251,8 @@ int main() {
         PluginPage page(plugin);  // stores the identifier, outside every figure
         expected = page.CallGetCid();
     }
-    Policy policies[] = {{"20-entries", SmallPolicy(), {}, 0, 0},
-                         {"64KiB-of-1-char-entries", LargestPolicyOfShortEntries(), {}, 0, 0}};
+    Policy policies[] = {{"20-entries", SmallPolicy(), {}, {}, 0, 0},
+                         {"64KiB-of-1-char-entries", LargestPolicyOfShortEntries(), {}, {}, 0, 0}};
     bool ok = expected.size() == 8;
     for (int r = 0; ok && r < kRepetitions; ++r) {
         for (Policy& policy : policies) {
@@ -239,6 +266,9 @@ int main() {
                 ok = answer == expected;
             }
             policy.perCall.push_back(total / kPagesPerRepetition * 1e6);
+            const double start = Seconds();
+            for (int p = 0; ok && p < kPagesPerRepetition; ++p) ok = ReadPolicyDirectly();
+            policy.perRead.push_back((Seconds() - start) / kPagesPerRepetition * 1e6);
         }
     }
     for (Policy& policy : policies) {
@@ -261,9 +291,8 @@ int main() {
                     static_cast<unsigned long long>(policy.value.size()));
     }
     for (Policy& policy : policies) {
-        std::sort(policy.perCall.begin(), policy.perCall.end());
-        std::printf("time %s %.3f %.3f\n", policy.name, policy.perCall.front(),
-                    policy.perCall[policy.perCall.size() / 2]);
+        PrintFigure("time", policy.name, policy.perCall);
+        PrintFigure("read", policy.name, policy.perRead);
     }
     for (const Policy& policy : policies) {
         std::printf("allocated %s %llu %llu\n", policy.name,
