@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "native_host/json_text.h"
 #include "native_host/message_framing.h"
 #include "native_host/policy_answer.h"
+#include "native_host/request_json.h"
 
 #ifndef VLM_PRODUCT_VERSION
 #error "VLM_PRODUCT_VERSION must come from the project's version"
@@ -133,8 +133,7 @@ std::string ErrorAnswer(const PageError& error) { return ErrorText(error, nullpt
 
 std::string AnswerRequest(const std::string& body, const RequestHandlers& handlers) {
     try {
-        if (!IsJsonText(body)) return ErrorAnswer(kMalformedJson);
-        const json request = json::parse(body, nullptr, /*allow_exceptions=*/false);
+        const json request = ParseRequestBody(body);
         if (request.is_discarded()) return ErrorAnswer(kMalformedJson);
         return AnswerParsed(request, handlers);
     } catch (const std::exception&) {
