@@ -32,7 +32,7 @@ int ServeBrowser() {
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = vlm::ObtainHostComputerId;
     handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
-        return vlm::LoadOriginPolicy(policy);
+        return vlm::win32::LoadOriginPolicy(policy);
     };
     return vlm::RunHostSession(input, output, handlers);
 }
@@ -62,7 +62,8 @@ private:
 int PrintOriginPolicy(bool asJson) {
     StandardText out(stdout), err(stderr);
     return vlm::ReportOriginPolicy(
-        [](vlm::OriginPolicy& policy) { return vlm::LoadOriginPolicy(policy); }, asJson, out, err);
+        [](vlm::OriginPolicy& policy) { return vlm::win32::LoadOriginPolicy(policy); }, asJson,
+        out, err);
 }
 
 // The extension's identity: the key the build packs it with, and product.json.

@@ -12,7 +12,8 @@
 #include "native_host/host_command_line.h"
 #include "native_host/policy_report.h"
 #include "native_host/request_dispatch.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 #include "vlm_identity.h"
 
 namespace {
@@ -97,8 +98,8 @@ using PolicyReader = std::function<vlm::PolicyLoad(vlm::OriginPolicy&)>;
 
 PolicyReader MachineValue(uint32_t type, std::string bytes) {
     return [type, bytes](vlm::OriginPolicy& policy) {
-        vlm::testing::FakePolicyRegistry registry;
-        if (!bytes.empty()) registry.machine.Put(type, bytes);
+        vlm::InMemoryRegistry registry;
+        if (!bytes.empty()) vlm::test::PutPolicy(registry, vlm::test::kMachinePolicyKey, type, bytes);
         return vlm::LoadOriginPolicy(registry, policy);
     };
 }
@@ -112,7 +113,7 @@ vlm::PolicyLoad OutOfMemory(vlm::OriginPolicy& policy) {
 // --policy --json prints the `policy` request's own object, as one line, and exits as
 // the text form does; the text form's lines are the diagnostics' own.
 TEST(HostCommandLine, PolicyJsonIsThePolicyRequestsAnswer) {
-    using vlm::policy_registry::kRegMultiSz;
+    using vlm::kRegMultiSz;
     const struct {
         const char* name;
         PolicyReader read;
@@ -120,10 +121,10 @@ TEST(HostCommandLine, PolicyJsonIsThePolicyRequestsAnswer) {
     } cases[] = {
         {"no policy", MachineValue(kRegMultiSz, ""), "policy: none (every page may ask)"},
         {"entries in use and ignored, one not UTF-8",
-         MachineValue(kRegMultiSz, vlm::testing::MultiString(
+         MachineValue(kRegMultiSz, vlm::test::MultiString(
                                        {"https://*.Example.com", "https://a.example/", "\xe9"})),
          "policy: HKEY_LOCAL_MACHINE\\Software\\Policies\\QuorixGC\\vl_marker\\AllowedOrigins (in force)"},
-        {"a value of the wrong type", MachineValue(vlm::policy_registry::kRegSz, "x"),
+        {"a value of the wrong type", MachineValue(vlm::kRegSz, "x"),
          "policy: HKEY_LOCAL_MACHINE\\Software\\Policies\\QuorixGC\\vl_marker\\AllowedOrigins (in force)"},
     };
     for (const auto& c : cases) {

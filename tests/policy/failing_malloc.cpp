@@ -22,7 +22,7 @@ extern "C" void* __wrap_malloc(size_t size) {
     return __real_malloc(size);
 }
 
-namespace vlm::testing {
+namespace vlm::test {
 
 FailingMalloc::FailingMalloc(int succeed) {
     succeeding = succeed;
@@ -36,4 +36,4 @@ bool FailingMalloc::Failed() const { return failed; }
 
 unsigned long long MallocBytesAsked() { return bytesAsked; }
 
-}  // namespace vlm::testing
+}  // namespace vlm::test

@@ -3,7 +3,7 @@
 // library calls malloc directly) while one of these lives: every one after the first
 // `succeeding`. Also counts what those mallocs ask for, failing or not.
 
-namespace vlm::testing {
+namespace vlm::test {
 
 class FailingMalloc {
 public:
@@ -18,4 +18,4 @@ public:
 // Bytes asked of the wrapped malloc since the program started.
 unsigned long long MallocBytesAsked();
 
-}  // namespace vlm::testing
+}  // namespace vlm::test

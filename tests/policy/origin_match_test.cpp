@@ -7,7 +7,8 @@
 
 #include "policy/origin.h"
 #include "policy/origin_policy.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace vlm {
 namespace {
@@ -83,9 +84,8 @@ TEST(OriginMatch, EachEntryAllowsExactlyItsOrigins) {
 
         // The same verdict from a policy of that entry behind others that cannot match,
         // where entries are ruled out before they are parsed.
-        testing::FakePolicyRegistry registry;
-        registry.machine.Put(policy_registry::kRegMultiSz,
-                             testing::MultiString({"x", "https:", "wss:/a", row.entry}));
+        InMemoryRegistry registry;
+        test::PutMachinePolicy(registry, {"x", "https:", "wss:/a", row.entry});
         OriginPolicy policy;
         ASSERT_EQ(LoadOriginPolicy(registry, policy), PolicyLoad::kInForce);
         EXPECT_EQ(IsOriginAllowed(policy, row.origin, std::strlen(row.origin)), row.matches);
