@@ -119,24 +119,6 @@ void OriginPolicy::Reset() {
     size_ = 0;
 }
 
-PolicyEntryReader::PolicyEntryReader(const OriginPolicy& policy)
-    : at_(policy.fault_.kind == PolicyFaultKind::kNone ? policy.text_ : nullptr),
-      end_(at_ == nullptr ? nullptr : at_ + policy.size_) {}
-
-bool PolicyEntryReader::NextText(const char*& text, size_t& length) {
-    while (at_ < end_) {
-        // A plain loop, not strlen: most entries are short, and a value of the shortest
-        // ones is where the time goes.
-        const char* zero = at_;
-        while (*zero != '\0') ++zero;
-        text = at_;
-        length = static_cast<size_t>(zero - at_);
-        at_ = zero + 1;
-        if (length != 0) return true;
-    }
-    return false;
-}
-
 bool PolicyEntryReader::Next(PolicyEntry& out) {
     if (!NextText(out.text, out.length)) return false;
     out.problem = ParseOriginEntry(out.text, out.length, out.parsed);

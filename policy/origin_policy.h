@@ -98,11 +98,26 @@ bool IsOriginAllowed(const OriginPolicy& policy, const char* origin, size_t leng
 // no policy or a fault stops it. The policy must outlive the reader.
 class PolicyEntryReader {
 public:
-    explicit PolicyEntryReader(const OriginPolicy& policy);
+    // A policy with a fault holds no text, so it gives no entry.
+    explicit PolicyEntryReader(const OriginPolicy& policy)
+        : at_(policy.text_), end_(policy.text_ + policy.size_) {}
     // The next non-empty string of the value, parsed into `out`; false after the last.
     bool Next(PolicyEntry& out);
     // The same string, not parsed, for a caller that can rule an entry out unparsed.
-    bool NextText(const char*& text, size_t& length);
+    // Inline: the module asks it from one place, and counts its bytes.
+    bool NextText(const char*& text, size_t& length) {
+        while (at_ < end_) {
+            // A plain loop, not strlen: most entries are short, and a value of the
+            // shortest ones is where the time goes.
+            const char* zero = at_;
+            while (*zero != '\0') ++zero;
+            text = at_;
+            length = static_cast<size_t>(zero - at_);
+            at_ = zero + 1;
+            if (length != 0) return true;
+        }
+        return false;
+    }
 
 private:
     const char* at_;
