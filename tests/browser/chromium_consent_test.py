@@ -40,7 +40,7 @@ async def first_session():
     browser, prompts = await start()
     try:
         await check_consent_flow(browser, prompts, failures, registration, wine, urls)
-        options = await browser.open_page(EXTENSION_URL + "options.html")
+        options = await browser.open_page(EXTENSION_URL + "pages/options.html")
         await check_withdrawing(browser, prompts, failures, urls, options,
                                 "allow,allow,block,block,dismissed")
         await check_example_page_states(browser, prompts, failures,

@@ -30,7 +30,7 @@ async def check_no_user_asked(browser, failures, allowed_origin):
     showing its entry as the host describes it."""
     failures.check("under the policy no prompt opened",
                    await ChromiumPrompts(browser, EXTENSION_URL).count() == 0)
-    options = await browser.open_page(EXTENSION_URL + "options.html")
+    options = await browser.open_page(EXTENSION_URL + "pages/options.html")
     await wait_ready(browser.evaluate, options)
     shown = await browser.evaluate(options, """[document.getElementById('managed').hidden,
         document.getElementById('managed-entries').textContent,

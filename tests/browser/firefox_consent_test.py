@@ -58,8 +58,8 @@ async def open_options(browser, prompts):
         failures.check("a prompt opens for a further origin", False)
         return None
     await prompts.evaluate(prompt, """browser.windows.create(
-        {url: browser.runtime.getURL('options.html')}).then(() => true)""")
-    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "options.html"),
+        {url: browser.runtime.getURL('pages/options.html')}).then(() => true)""")
+    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "pages/options.html"),
                        bool, 30)
     options = found[0]["context"] if found else None
     await prompts.close(prompt)

@@ -1,3 +1,4 @@
+// @ts-check
 // The user's decisions on which sites may read the identifier, one entry per pair of
 // the origin that asks and the top-level site it is embedded in (the same origin twice
 // for a top frame), so that consent given to a frame on one site does not carry to
@@ -14,10 +15,18 @@ export const DISMISSAL_PREFIX = 'dismissed|';
 
 const DECISIONS = new Set(['allow', 'block']);
 
+/** @typedef {'allow' | 'block' | 'dismissed'} Decision */
+/** @typedef {{origin: string, topOrigin: string, decision: Decision, decidedAt: number}} DecisionEntry */
+
+/** @param {string} prefix @param {string} origin @param {string} topOrigin */
 function keyOf(prefix, origin, topOrigin) {
   return prefix + origin + '|' + topOrigin;
 }
 
+/**
+ * @param {string} prefix @param {Record<string, any>} items
+ * @returns {DecisionEntry[]}
+ */
 function entriesUnder(prefix, items) {
   return Object.entries(items)
     .filter(([key, value]) => key.startsWith(prefix) && value && typeof value.origin === 'string' &&
@@ -25,15 +34,23 @@ function entriesUnder(prefix, items) {
     .map(([, value]) => value);
 }
 
-// `storage` is the extension API's storage namespace (its `local` and `session` areas).
+/**
+ * `storage` is the extension API's storage namespace (its `local` and `session` areas).
+ * @param {{local: chrome.storage.StorageArea, session: chrome.storage.StorageArea}} storage
+ */
 export function createConsentStore(storage) {
+  /** @param {chrome.storage.StorageArea} area @param {string} key */
   async function read(area, key) {
     const items = await area.get(key);
     return items[key];
   }
 
   return {
-    // "allow", "block", "dismissed" (closed this browser session) or null (never asked).
+    /**
+     * "allow", "block", "dismissed" (closed this browser session) or null (never asked).
+     * @param {string} origin @param {string} topOrigin
+     * @returns {Promise<Decision | null>}
+     */
     async decisionFor(origin, topOrigin) {
       const stored = await read(storage.local, keyOf(DECISION_PREFIX, origin, topOrigin));
       if (stored && DECISIONS.has(stored.decision)) return stored.decision;
@@ -41,30 +58,36 @@ export function createConsentStore(storage) {
       return dismissed ? 'dismissed' : null;
     },
 
+    /** @param {string} origin @param {string} topOrigin @param {Decision} decision */
     async remember(origin, topOrigin, decision) {
+      const entry = { origin, topOrigin, decision, decidedAt: Date.now() };
       if (decision === 'dismissed') {
-        await storage.session.set({
-          [keyOf(DISMISSAL_PREFIX, origin, topOrigin)]: { origin, topOrigin, decision, decidedAt: Date.now() }
-        });
+        await storage.session.set({ [keyOf(DISMISSAL_PREFIX, origin, topOrigin)]: entry });
         return;
       }
       if (!DECISIONS.has(decision)) throw new Error('not a decision: ' + decision);
-      await storage.local.set({
-        [keyOf(DECISION_PREFIX, origin, topOrigin)]: { origin, topOrigin, decision, decidedAt: Date.now() }
-      });
+      await storage.local.set({ [keyOf(DECISION_PREFIX, origin, topOrigin)]: entry });
     },
 
-    // Every decision, stored and of this session, oldest first.
+    /**
+     * Every decision, stored and of this session, oldest first.
+     * @returns {Promise<DecisionEntry[]>}
+     */
     async list() {
       const stored = entriesUnder(DECISION_PREFIX, await storage.local.get(null));
       const dismissed = entriesUnder(DISMISSAL_PREFIX, await storage.session.get(null));
       return [...stored, ...dismissed].sort((a, b) => (a.decidedAt || 0) - (b.decidedAt || 0));
     },
 
-    // After this the pair's next call asks the user again.
+    /**
+     * After this the pair's next call asks the user again.
+     * @param {string} origin @param {string} topOrigin
+     */
     async withdraw(origin, topOrigin) {
       await storage.local.remove(keyOf(DECISION_PREFIX, origin, topOrigin));
       await storage.session.remove(keyOf(DISMISSAL_PREFIX, origin, topOrigin));
     }
   };
 }
+
+/** @typedef {ReturnType<typeof createConsentStore>} ConsentStore */
