@@ -105,8 +105,9 @@ export function createHostConnection(runtime) {
   function receive(current, answer) {
     const byId = answer && Number.isSafeInteger(answer.id);
     const id = byId ? Number(answer.id) : current.waiting.keys().next().value;
-    const settle = id === undefined ? undefined : current.waiting.get(id);
-    if (!settle || id === undefined) return;
+    if (id === undefined) return;
+    const settle = current.waiting.get(id);
+    if (!settle) return;
     current.waiting.delete(id);
     settle(answer);
   }
@@ -118,7 +119,8 @@ export function createHostConnection(runtime) {
    */
   function send(current, request) {
     const port = current.port;
-    if (current.closed || !port) return Promise.resolve(current.closed || {});
+    // A connection that never opened has no port and is closed from the start.
+    if (current.closed || !port) return Promise.resolve(current.closed || errorAnswer(ERRORS.HostUnavailable));
     return new Promise((resolve) => {
       const id = ++lastId;
       current.waiting.set(id, resolve);
