@@ -6,17 +6,26 @@
 //
 // storage.local, kept across browser restarts until the user withdraws it:
 //   "consent|<origin>|<topOrigin>" = {origin, topOrigin, decision: "allow"|"block", decidedAt}
+//   "decided" = true once any decision was made, "withdrawn" = true once one was
+//   withdrawn: an empty list can then tell the user why it is empty.
 // storage.session, forgotten when the browser closes:
 //   "dismissed|<origin>|<topOrigin>" = {origin, topOrigin, decision: "dismissed", decidedAt}
 // A serialised origin holds no "|", so a key names exactly one pair.
 
 export const DECISION_PREFIX = 'consent|';
 export const DISMISSAL_PREFIX = 'dismissed|';
+const DECIDED_KEY = 'decided';
+const WITHDRAWN_KEY = 'withdrawn';
 
 const DECISIONS = new Set(['allow', 'block']);
 
 /** @typedef {'allow' | 'block' | 'dismissed'} Decision */
 /** @typedef {{origin: string, topOrigin: string, decision: Decision, decidedAt: number}} DecisionEntry */
+/**
+ * Why no decision is listed: none was ever made, one was withdrawn, or only prompts
+ * closed in an earlier browser session were.
+ * @typedef {'never-decided' | 'withdrawn' | 'dismissals-ended'} EmptyHistory
+ */
 
 /** @param {string} prefix @param {string} origin @param {string} topOrigin */
 function keyOf(prefix, origin, topOrigin) {
@@ -63,10 +72,11 @@ export function createConsentStore(storage) {
       const entry = { origin, topOrigin, decision, decidedAt: Date.now() };
       if (decision === 'dismissed') {
         await storage.session.set({ [keyOf(DISMISSAL_PREFIX, origin, topOrigin)]: entry });
+        await storage.local.set({ [DECIDED_KEY]: true });
         return;
       }
       if (!DECISIONS.has(decision)) throw new Error('not a decision: ' + decision);
-      await storage.local.set({ [keyOf(DECISION_PREFIX, origin, topOrigin)]: entry });
+      await storage.local.set({ [keyOf(DECISION_PREFIX, origin, topOrigin)]: entry, [DECIDED_KEY]: true });
     },
 
     /**
@@ -80,10 +90,22 @@ export function createConsentStore(storage) {
     },
 
     /**
+     * What became of the decisions, for a list that is empty.
+     * @returns {Promise<EmptyHistory>}
+     */
+    async emptyHistory() {
+      const items = await storage.local.get([DECIDED_KEY, WITHDRAWN_KEY]);
+      if (items[WITHDRAWN_KEY] === true) return 'withdrawn';
+      return items[DECIDED_KEY] === true ? 'dismissals-ended' : 'never-decided';
+    },
+
+    /**
      * After this the pair's next call asks the user again.
      * @param {string} origin @param {string} topOrigin
      */
     async withdraw(origin, topOrigin) {
+      // Marked first, so that a list redrawn on the removal below knows why it is empty.
+      await storage.local.set({ [WITHDRAWN_KEY]: true });
       await storage.local.remove(keyOf(DECISION_PREFIX, origin, topOrigin));
       await storage.session.remove(keyOf(DISMISSAL_PREFIX, origin, topOrigin));
     }

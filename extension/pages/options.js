@@ -10,6 +10,12 @@ const api = globalThis.vlMarkerExtensionApi;
 const store = createConsentStore(api.storage);
 /** @type {Record<string, string>} */
 const DECISION_TEXT = { allow: 'optionsAllowed', block: 'optionsBlocked', dismissed: 'optionsDismissed' };
+/** Why the list is empty, in the user's words. */
+const EMPTY_TEXT = {
+  'never-decided': 'optionsNone',
+  'withdrawn': 'optionsAllWithdrawn',
+  'dismissals-ended': 'optionsDismissalsEnded'
+};
 
 /** @param {HTMLTableRowElement} row @param {string} text @param {string} [className] */
 function cell(row, text, className) {
@@ -39,13 +45,18 @@ function showDecision(body, entry) {
   row.insertCell().append(withdraw);
 }
 
+// Everything is read before the page changes, so that two redraws cannot interleave.
 async function showDecisions() {
   const decisions = await store.list();
+  const history = decisions.length === 0 ? await store.emptyHistory() : null;
   const body = /** @type {HTMLTableSectionElement} */ (document.querySelector('#decisions tbody'));
   body.replaceChildren();
   for (const entry of decisions) showDecision(body, entry);
-  /** @type {HTMLElement} */ (document.getElementById('decisions')).hidden = decisions.length === 0;
-  /** @type {HTMLElement} */ (document.getElementById('none')).hidden = decisions.length !== 0;
+  const none = /** @type {HTMLElement} */ (document.getElementById('none'));
+  none.textContent = history ? message(EMPTY_TEXT[history]) : '';
+  none.dataset.history = history || '';
+  none.hidden = history === null;
+  /** @type {HTMLElement} */ (document.getElementById('decisions')).hidden = history !== null;
   document.body.dataset.decisions = String(decisions.length);
 }
 

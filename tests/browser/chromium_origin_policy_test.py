@@ -11,6 +11,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import run_policy_test, wait_ready
 from chromium_cdp import Chromium, ChromiumPrompts, extension_url
+from consent_checks import message, options_shown
 
 chromium, extension = sys.argv[1:3]
 
@@ -37,6 +38,9 @@ async def check_no_user_asked(browser, failures, allowed_origin):
         document.body.dataset.decisions].join('|')""")
     failures.check("the options page shows the administrator's list and no decision of the user",
                    shown == f"false|{allowed_origin}|0", repr(shown))
+    empty = (await options_shown(browser, options))[3]
+    failures.check("with nothing ever decided the options page says no site has asked yet",
+                   empty == message("optionsNone"), repr(empty))
 
 
 run_policy_test("Chromium", start_chromium,

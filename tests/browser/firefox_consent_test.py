@@ -72,6 +72,7 @@ registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
 run_bounded(first_session(), 240, "Firefox, first session")
-run_bounded(check_after_restart(start, failures, urls), 120, "Firefox, after a restart")
+run_bounded(check_after_restart(start, failures, urls, open_options), 120,
+            "Firefox, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

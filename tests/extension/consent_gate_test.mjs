@@ -185,3 +185,24 @@ test('the store keeps Allow and Block across a restart, a closed prompt only for
   await assert.rejects(store.remember(SITE, SITE, 'maybe'));
 });
 
+test('an empty list knows why: nothing decided yet, decisions withdrawn, or closed prompts '
+     + 'forgotten with the browser session', async () => {
+  const fresh = createConsentStore({ local: memoryArea(), session: memoryArea() });
+  assert.equal(await fresh.emptyHistory(), 'never-decided');
+
+  const local = memoryArea();
+  const dismissedOnly = createConsentStore({ local, session: memoryArea() });
+  await dismissedOnly.remember(SITE, SITE, 'dismissed');
+  const afterRestart = createConsentStore({ local, session: memoryArea() });
+  assert.deepEqual(await afterRestart.list(), []);
+  assert.equal(await afterRestart.emptyHistory(), 'dismissals-ended');
+
+  for (const decision of ['allow', 'block', 'dismissed']) {
+    const store = createConsentStore({ local: memoryArea(), session: memoryArea() });
+    await store.remember(SITE, SITE, decision);
+    await store.withdraw(SITE, SITE);
+    assert.deepEqual(await store.list(), [], decision);
+    assert.equal(await store.decisionFor(SITE, SITE), null, decision);
+    assert.equal(await store.emptyHistory(), 'withdrawn', decision);
+  }
+});
