@@ -34,11 +34,10 @@ function event() {
 
 // A native port: `posted` holds what the extension sent; answer() and exit() play the
 // host. `failPost`, when set, is thrown by the next postMessage.
-function nativePort(runtime, name) {
+function nativePort(runtime) {
   const onMessage = event();
   const onDisconnect = event();
   const port = {
-    name,
     posted: [],
     error: null,
     failPost: null,
@@ -46,7 +45,6 @@ function nativePort(runtime, name) {
       if (port.failPost) throw port.failPost;
       port.posted.push(structuredClone(message));
     },
-    disconnect() {},
     onMessage,
     onDisconnect,
     answer(message) { onMessage.emit(message, port); },
@@ -73,7 +71,7 @@ export function fakeRuntime({ version = '1.0.0.1' } = {}) {
     connectNative(name) {
       runtime.connected.push(name);
       if (runtime.refuse) throw runtime.refuse;
-      const port = nativePort(runtime, name);
+      const port = nativePort(runtime);
       runtime.ports.push(port);
       return port;
     }

@@ -34,11 +34,9 @@ declare namespace chrome {
       tab?: tabs.Tab;
     }
     interface Port {
-      name: string;
       /** Firefox: why the port disconnected. */
       error?: { message?: string } | null;
       postMessage(message: object): void;
-      disconnect(): void;
       onMessage: events.Event<(message: any, port: Port) => void>;
       onDisconnect: events.Event<(port: Port) => void>;
     }
