@@ -203,7 +203,10 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
     await asyncio.sleep(0.5)
     failures.check("concurrent calls of the pair share the one prompt", await prompts.count() == 1,
                    f"{await prompts.count()} prompts")
-    reports = await browser.evaluate(allowed, "window.waitingReports")
+    # The report takes the host's answer to the policy question first: under Wine on a
+    # busy machine, longer than the half second above.
+    reports = await poll(lambda: browser.evaluate(allowed, "window.waitingReports"),
+                         lambda count: count != 0, 10)
     failures.check("a call that joins the open prompt is told once that the user is asked",
                    reports == 1, repr(reports))
     await answer_prompt(prompts, prompt, "allow")
