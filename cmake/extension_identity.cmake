@@ -30,6 +30,8 @@ string(JSON VLM_HOST_NAME GET "${vlm_product}" host_name)
 string(JSON VLM_FIREFOX_EXTENSION_ID GET "${vlm_product}" firefox_extension_id)
 string(JSON VLM_MIME_TYPE GET "${vlm_product}" mime_type)
 string(JSON vlm_development_key GET "${vlm_product}" development_key)
+string(JSON VLM_INSTALL_FOLDER GET "${vlm_product}" install_folder)
+string(REPLACE "\\" "\\\\" vlm_install_folder_literal "${VLM_INSTALL_FOLDER}")
 
 # vlm_extension_setting(NAME): NAME from the environment, else from the settings file
 # (a relative path there is taken from the file's folder, as sign.sh does).
@@ -122,6 +124,8 @@ file(CONFIGURE OUTPUT ${VLM_IDENTITY_HEADER} CONTENT [[
 #define VLM_CHROMIUM_EXTENSION_ID "@VLM_CHROMIUM_EXTENSION_ID@"
 #define VLM_FIREFOX_EXTENSION_ID "@VLM_FIREFOX_EXTENSION_ID@"
 #define VLM_MIME_TYPE "@VLM_MIME_TYPE@"
+// The host's own key, under HKEY_LOCAL_MACHINE\Software (and HKEY_CURRENT_USER\Software).
+#define VLM_INSTALL_FOLDER "@vlm_install_folder_literal@"
 // {name, key under HKEY_LOCAL_MACHINE\Software\Policies} of each browser that reads
 // the Chromium host manifest, and of each that reads Firefox's.
 #define VLM_CHROMIUM_POLICY_BROWSERS @VLM_CHROMIUM_POLICY_BROWSERS@

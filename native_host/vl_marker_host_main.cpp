@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "native_host/force_install.h"
+#include "force_install/force_install.h"
 #include "native_host/host_command_line.h"
 #include "native_host/host_computer_id.h"
 #include "native_host/host_session.h"
@@ -67,7 +67,8 @@ int PrintOriginPolicy(bool asJson) {
 }
 
 // The extension's identity: the key the build packs it with, and product.json.
-const vlm::ForcedExtension kExtension = {VLM_CHROMIUM_EXTENSION_ID, VLM_FIREFOX_EXTENSION_ID};
+const vlm::ForcedExtension kExtension = {VLM_CHROMIUM_EXTENSION_ID, VLM_FIREFOX_EXTENSION_ID,
+                                         "Software\\" VLM_INSTALL_FOLDER "\\ForceInstall"};
 
 // Run by the per-machine packages (and by administrators): each line says what was
 // done to which policy, or why nothing was.

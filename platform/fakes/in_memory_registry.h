@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "native_host/force_install_registry.h"
+#include "force_install/force_install_registry.h"
 #include "policy/policy_registry.h"
 #include "registry/registry_types.h"
 #include "store/registry_api.h"

@@ -3,37 +3,21 @@
 #include <windows.h>
 
 #include "platform/win32/dword_argument.h"
+#include "platform/win32/win32_registry_key.h"
 
 namespace vlm {
 namespace {
-
-using namespace force_install_registry;
-
-static_assert(sizeof(HKEY) == sizeof(ForceInstallKey), "HKEY is a pointer");
-static_assert(sizeof(WCHAR) == sizeof(char16_t), "WCHAR is UTF-16");
-static_assert(ERROR_SUCCESS == kSuccess && ERROR_FILE_NOT_FOUND == kFileNotFound &&
-                  ERROR_ACCESS_DENIED == kAccessDenied && ERROR_INVALID_DATA == kInvalidData &&
-                  ERROR_MORE_DATA == kMoreData && ERROR_NO_MORE_ITEMS == kNoMoreItems &&
-                  REG_SZ == kRegSz && REG_MULTI_SZ == kRegMultiSz && KEY_READ == kKeyRead &&
-                  KEY_WRITE == kKeyWrite && KEY_WOW64_64KEY == kKeyWow6464Key,
-              "the seam's constants are the Win32 ones");
-
-// Windows' headers sign-extend the predefined keys to pointer width on 64-bit, while
-// the seam's are zero-extended: hand Windows its own value.
-HKEY ToHkey(ForceInstallKey key) {
-    return key == kLocalMachine ? HKEY_LOCAL_MACHINE : static_cast<HKEY>(key);
-}
 
 LPCWSTR W(const char16_t* text) { return reinterpret_cast<LPCWSTR>(text); }
 LPWSTR W(char16_t* text) { return reinterpret_cast<LPWSTR>(text); }
 
 }  // namespace
 
-int32_t Win32ForceInstallRegistry::RegCreateKeyExW(ForceInstallKey key, const char16_t* subKey,
+int32_t Win32ForceInstallRegistry::RegCreateKeyExW(RegistryKey key, const char16_t* subKey,
                                                    uint32_t reserved, char16_t* keyClass,
                                                    uint32_t options, uint32_t samDesired,
                                                    void* securityAttributes,
-                                                   ForceInstallKey* result, uint32_t* disposition) {
+                                                   RegistryKey* result, uint32_t* disposition) {
     HKEY created = nullptr;
     DwordArgument dispositionArgument(disposition);
     const LONG status = ::RegCreateKeyExW(
@@ -43,16 +27,16 @@ int32_t Win32ForceInstallRegistry::RegCreateKeyExW(ForceInstallKey key, const ch
     return status;
 }
 
-int32_t Win32ForceInstallRegistry::RegOpenKeyExW(ForceInstallKey key, const char16_t* subKey,
+int32_t Win32ForceInstallRegistry::RegOpenKeyExW(RegistryKey key, const char16_t* subKey,
                                                  uint32_t options, uint32_t samDesired,
-                                                 ForceInstallKey* result) {
+                                                 RegistryKey* result) {
     HKEY opened = nullptr;
     const LONG status = ::RegOpenKeyExW(ToHkey(key), W(subKey), options, samDesired, &opened);
     if (result != nullptr) *result = opened;
     return status;
 }
 
-int32_t Win32ForceInstallRegistry::RegEnumValueW(ForceInstallKey key, uint32_t index,
+int32_t Win32ForceInstallRegistry::RegEnumValueW(RegistryKey key, uint32_t index,
                                                  char16_t* valueName, uint32_t* valueNameChars,
                                                  uint32_t* reserved, uint32_t* type, uint8_t* data,
                                                  uint32_t* dataSize) {
@@ -62,7 +46,7 @@ int32_t Win32ForceInstallRegistry::RegEnumValueW(ForceInstallKey key, uint32_t i
                            reservedArgument.Get(), typeArgument.Get(), data, sizeArgument.Get());
 }
 
-int32_t Win32ForceInstallRegistry::RegQueryValueExW(ForceInstallKey key, const char16_t* valueName,
+int32_t Win32ForceInstallRegistry::RegQueryValueExW(RegistryKey key, const char16_t* valueName,
                                                     uint32_t* reserved, uint32_t* type,
                                                     uint8_t* data, uint32_t* dataSize) {
     DwordArgument reservedArgument(reserved), typeArgument(type), sizeArgument(dataSize);
@@ -70,22 +54,22 @@ int32_t Win32ForceInstallRegistry::RegQueryValueExW(ForceInstallKey key, const c
                               typeArgument.Get(), data, sizeArgument.Get());
 }
 
-int32_t Win32ForceInstallRegistry::RegSetValueExW(ForceInstallKey key, const char16_t* valueName,
+int32_t Win32ForceInstallRegistry::RegSetValueExW(RegistryKey key, const char16_t* valueName,
                                                   uint32_t reserved, uint32_t type,
                                                   const uint8_t* data, uint32_t dataSize) {
     return ::RegSetValueExW(ToHkey(key), W(valueName), reserved, type, data, dataSize);
 }
 
-int32_t Win32ForceInstallRegistry::RegDeleteValueW(ForceInstallKey key, const char16_t* valueName) {
+int32_t Win32ForceInstallRegistry::RegDeleteValueW(RegistryKey key, const char16_t* valueName) {
     return ::RegDeleteValueW(ToHkey(key), W(valueName));
 }
 
-int32_t Win32ForceInstallRegistry::RegDeleteKeyW(ForceInstallKey key, const char16_t* subKey) {
+int32_t Win32ForceInstallRegistry::RegDeleteKeyW(RegistryKey key, const char16_t* subKey) {
     return ::RegDeleteKeyW(ToHkey(key), W(subKey));
 }
 
 int32_t Win32ForceInstallRegistry::RegQueryInfoKeyW(
-    ForceInstallKey key, char16_t* keyClass, uint32_t* keyClassChars, uint32_t* reserved,
+    RegistryKey key, char16_t* keyClass, uint32_t* keyClassChars, uint32_t* reserved,
     uint32_t* subKeys, uint32_t* maxSubKeyChars, uint32_t* maxClassChars, uint32_t* values,
     uint32_t* maxValueNameChars, uint32_t* maxValueBytes, uint32_t* securityDescriptorBytes,
     void* lastWriteTime) {
@@ -99,7 +83,7 @@ int32_t Win32ForceInstallRegistry::RegQueryInfoKeyW(
                               securityArgument.Get(), static_cast<PFILETIME>(lastWriteTime));
 }
 
-int32_t Win32ForceInstallRegistry::RegCloseKey(ForceInstallKey key) {
+int32_t Win32ForceInstallRegistry::RegCloseKey(RegistryKey key) {
     return ::RegCloseKey(ToHkey(key));
 }
 

@@ -5,6 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # CASE | FILE:LINE the crossing lands on | the crossing | what the report must say
 set(cases
+  "force_install_knows_the_session|force_install/g.cpp:3|#include \"native_host/f.h\"|force_install/ includes only itself"
+  "native_host_reaches_force_install_internals|native_host/f.cpp:5|#include \"force_install/h.h\"|native_host/ reaches force_install/ only through force_install/force_install.h"
   "identifier_includes_store|identifier/a.h:5|#include \"store/b.h\"|identifier/ includes only itself"
   "store_includes_a_library|store/b.h:4|#include <openssl/md5.h>|store/ includes only the standard library"
   "store_includes_policy|store/b.h:4|#include \"policy/origin.h\"|store/ includes only itself and registry/"
@@ -31,6 +33,9 @@ function(make_tree root extra_file extra_line)
   file(WRITE ${root}/nphost/d.cpp "#include \"npapi/n.h\"\n#include <windows.h>\n")
   file(WRITE ${root}/platform/win32/e.h "#include <windows.h>\n#include \"store/b.h\"\n")
   file(WRITE ${root}/npapi/n.h "\n")
+  file(WRITE ${root}/force_install/force_install.h "#include \"force_install/h.h\"\n")
+  file(WRITE ${root}/force_install/h.h "#include <string>\n")
+  file(WRITE ${root}/force_install/g.cpp "#include \"force_install/h.h\"\n")
   file(WRITE ${root}/tests/t.cpp "#include \"store/b.h\"\n")
   if(extra_file)
     file(APPEND ${root}/${extra_file} "// a line [with brackets; and a semicolon]\n${extra_line}\n")

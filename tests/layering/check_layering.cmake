@@ -19,12 +19,13 @@ set(rules
   "only-itself   store       registry"
   "only-itself   policy      registry"
   "only-itself   protocol"
+  "only-itself   force_install registry"
   "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h
                              protocol/page_errors.h"
-  "only-through  native_host store/obtain_computer_id.h
+  "only-through  native_host store/obtain_computer_id.h force_install/force_install.h
                              policy/origin_policy.h policy/describe_origin_policy.h
                              protocol/page_errors.h"
-  "none-of       nphost      identifier store plugin platform policy native_host"
+  "none-of       nphost      identifier store plugin platform policy native_host force_install"
 )
 
 # Windows headers belong to the code that runs only on Windows.

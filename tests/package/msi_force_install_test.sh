@@ -5,11 +5,13 @@
 # and EXTENSION_XPI_URL, on a machine whose administrator already has force-install
 # policies: numbered ExtensionInstallForcelist entries of other extensions (Chrome 1
 # and 2, Edge 1 and 3) and a Firefox ExtensionSettings JSON with a "*" member and
-# another add-on. Read back with wine reg query in the 64-bit view and the 32-bit view:
+# another add-on, and a Chrome value named x naming our ID, which Chromium does not read
+# as an entry. Read back with wine reg query in the 64-bit view and the 32-bit view:
 # theirs untouched, ours at the first free number (Chrome 3, Edge 2, Chromium 1) and
-# merged into Firefox's JSON; a repair, and an upgrade without the properties, change
-# nothing; uninstall leaves theirs exactly as before. A Firefox value that is not JSON fails the install and is left as it was;
-# an install without the properties writes no policy.
+# put into Firefox's JSON; a repair, and an upgrade without the properties, change
+# nothing; after uninstall `reg export HKLM\Software\Policies` is byte for byte what it
+# was. A Firefox value that is not JSON fails the install and is left as it was; an
+# install without the properties writes no policy.
 set -eu
 root=$1 package=$2 family=$3 dll=$4 nphost=$5 host=$6 work=$7
 identity() { python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' \
@@ -51,6 +53,7 @@ add "$chrome" /v 1 /d "$theirs1"
 add "$chrome" /v 2 /d "$theirs2"
 add "$edge" /v 1 /d "$theirs1"
 add "$edge" /v 3 /d "$theirs2"
+add "$chrome" /v x /d "$chromium_id;https://admin.example/x.xml"
 add "$firefox" /v ExtensionSettings /t REG_MULTI_SZ /d "$their_settings"
 
 # All policies as a browser of either kind reads them; VIEW is /reg:64 or /reg:32.
@@ -76,13 +79,13 @@ except ValueError:
 }
 their_json=$(firefox_json /reg:64)
 [ "$their_json" != invalid ] || fail "the seeded ExtensionSettings does not parse"
-# The state with Firefox's value replaced by its parsed content: a merge may rewrite
-# the administrator's layout, never the content.
-comparable() {
-  policy_state "$1" | sed '/ExtensionSettings *REG_MULTI_SZ/d'
-  firefox_json "$1"
+# export_policies FILE: the policies as `reg export` writes them, in the 64-bit view.
+export_policies() {
+  rm -f "$1"
+  w --64 reg export "$policies" "$(w winepath -w "$1" 2>/dev/null | tr -d '\r')" /y >/dev/null 2>&1 ||
+    fail "reg export to $1"
 }
-before=$(comparable /reg:64)
+export_policies "$work/before.reg"
 
 echo "== install with EXTENSION_UPDATE_URL and EXTENSION_XPI_URL"
 msiexec /i "$msi" EXTENSION_UPDATE_URL=https://intranet.example/vl_marker/updates.xml \
@@ -106,36 +109,45 @@ for view in /reg:64 /reg:32; do
 done
 [ "$(policy_state /reg:64)" = "$(policy_state /reg:32)" ] ||
   fail "the 32-bit view of the policies differs from the 64-bit one"
-installed=$(policy_state /reg:64)
+export_policies "$work/installed.reg"
+record='HKLM\Software\QuorixGC\vl_marker\ForceInstall'
+w --64 reg query "$record" /reg:64 >/dev/null 2>&1 || w --64 reg query "$record" /reg:32 >/dev/null 2>&1 ||
+  fail "install recorded nothing under $record"
+same_as() {  # same_as FILE WHAT: the policies now are byte for byte those of FILE
+  export_policies "$work/now.reg"
+  cmp -s "$1" "$work/now.reg" || { fail "$2:"; diff "$1" "$work/now.reg" | head -20; }
+}
 
 echo "== a repair with the same properties changes nothing"
 msiexec /i "$msi" REINSTALL=ALL REINSTALLMODE=vomus \
   EXTENSION_UPDATE_URL=https://intranet.example/vl_marker/updates.xml EXTENSION_XPI_URL="$xpi" ||
   fail "repair: exit status $?"
-[ "$(policy_state /reg:64)" = "$installed" ] || {
-  fail "the repair changed the policies:"; policy_state /reg:64; }
+same_as "$work/installed.reg" "the repair changed the policies"
 
 echo "== an upgrade without the properties keeps the registration"
 msiexec /i "$newer_msi" || fail "upgrade: exit status $?"
-[ "$(policy_state /reg:64)" = "$installed" ] || {
-  fail "the upgrade changed the policies:"; policy_state /reg:64; }
+same_as "$work/installed.reg" "the upgrade changed the policies"
 
 echo "== uninstall"
 msiexec /x "$newer_msi" || fail "uninstall: exit status $?"
 cat "$work/msiexec.log"
-[ "$(comparable /reg:64)" = "$before" ] || {
-  fail "after uninstall the policies are not the administrator's:"; comparable /reg:64; }
+same_as "$work/before.reg" "after uninstall the policies are not the administrator's"
+for view in /reg:64 /reg:32; do
+  if w --64 reg query "$record" $view >/dev/null 2>&1; then
+    fail "uninstall left the record of what install wrote ($view)"
+  fi
+done
 
 echo "== a Firefox value that is not JSON fails the install and stays"
 add "$firefox" /v ExtensionSettings /t REG_MULTI_SZ /d '{"*": {'
-broken=$(policy_state /reg:64)
+export_policies "$work/broken.reg"
 if msiexec /i "$msi" EXTENSION_UPDATE_URL=https://intranet.example/vl_marker/updates.xml \
      EXTENSION_XPI_URL="$xpi"; then
   fail "the install succeeded over a Firefox value that is not JSON"
 fi
 grep -q 'is not a valid JSON object; left unchanged' "$work/msiexec.log" ||
   fail "no clear message: $(cat "$work/msiexec.log")"
-[ "$(policy_state /reg:64)" = "$broken" ] || { fail "the refused install changed policies:"; policy_state /reg:64; }
+same_as "$work/broken.reg" "the refused install changed policies"
 for view in /reg:64 /reg:32; do
   if w reg query 'HKLM\Software\MozillaPlugins\@quorixgc/vl_marker' $view >/dev/null 2>&1; then
     fail "the failed install left the plug-in registered ($view)"
@@ -144,9 +156,9 @@ done
 
 echo "== without the properties no policy is written"
 msiexec /i "$msi" || fail "plain install: exit status $?"
-[ "$(policy_state /reg:64)" = "$broken" ] || fail "a plain install changed the policies"
+same_as "$work/broken.reg" "a plain install changed the policies"
 msiexec /x "$msi" || fail "plain uninstall: exit status $?"
-[ "$(policy_state /reg:64)" = "$broken" ] || fail "a plain uninstall changed the policies"
+same_as "$work/broken.reg" "a plain uninstall changed the policies"
 
 echo "$family force-install checks: $failures failed"
 [ "$failures" = 0 ]

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "native_host/force_install_registry.h"
+#include "force_install/force_install_registry.h"
 
 namespace vlm {
 
 struct ForcedExtension {
     std::string chromiumId;  // the 32 letters a-p of the Chromium-family extension ID
     std::string firefoxId;   // the add-on id
+    // Where install records what it wrote, below HKEY_LOCAL_MACHINE in the host's own
+    // registry view: the host's key, where its package keeps the URLs.
+    std::string recordKey;
 };
 
 // Where each family gets the extension; an empty URL leaves that family alone.
@@ -29,16 +32,17 @@ bool IsAcceptableUpdateUrl(const std::string& url);
 bool IsAcceptableInstallUrl(const std::string& url);
 
 // Reads every policy it would change first and changes nothing when one of them cannot
-// be merged safely (a Firefox value that is not a JSON object, a value that cannot be
-// read): then false. Otherwise writes ours: an entry already naming our extension keeps
-// its number and gets our URL, else ours takes the lowest free number; Firefox's JSON
-// gets our member and keeps all others. Each line of report says what was done or why not.
+// be read or edited safely: then false. Where the administrator already names our
+// extension (a forcelist entry the browser reads, a member of Firefox's JSON), that
+// browser is left alone. Otherwise ours takes the lowest free number, or goes into
+// Firefox's JSON text beside every other byte, and what was written is recorded. Each
+// line of report says what was done or why not.
 bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
                        const ForceInstallSources& sources, std::vector<std::string>& report);
 
-// Deletes every forcelist entry naming our extension and our member of Firefox's JSON
-// (the value itself when nothing else is left), then the keys that this left empty.
-// Everything else stays as it is. False when something could not be read or removed.
+// Deletes what install recorded, each value only while it still holds exactly what was
+// written, then the keys install made once they are empty. Everything else stays as it
+// is. False when something could not be read or removed.
 bool RemoveForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
                         std::vector<std::string>& report);
 
