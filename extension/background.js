@@ -1,12 +1,23 @@
-// The extension's background: answers each page's request, checked and bounded by
-// page_requests.js, once the user's consent or the administrator's policy allows it
-// (consent_gate.js), through the one host connection of host_connection.js; and the
-// extension's own pages, the consent prompt and the options page.
+// The extension's background: answers each page's request, checked by page_requests.js
+// and bounded per document, tab and top-level site, once the user's consent or the
+// administrator's policy allows it (consent_gate.js), through the one host connection
+// of host_connection.js; and the extension's own pages, the consent prompt and the
+// options page.
+//
+// The host's time is shared out by top-level site: a few requests are sent at a time,
+// sites take turns, and a site's requests that ask what one of its requests in flight
+// asks already share that one's answer. A site flooding with calls thus waits mostly on
+// itself, while every call that starts after an answer asks the host again, so an
+// administrator's policy applies from the next call it can affect.
+import { createFairQueue } from './background/fair_queue.js';
+import { REQUEST_LIMITS, createRequestLimiter } from './background/request_limits.js';
+import { createSharedAnswers } from './background/shared_answers.js';
+import { siteOf } from './shared/origins.js';
 import { createConsentGate } from './consent_gate.js';
 import { createConsentStore } from './consent_store.js';
 import { askHost } from './host_connection.js';
 import {
-  pageAnswer, readPageRequest, refusal, senderOrigin, senderTopOrigin, withinPageLimit,
+  callerOf, pageAnswer, readPageRequest, refusal, senderIsSecure, senderOrigin, senderTopOrigin,
 } from './page_requests.js';
 import { createPromptWindows } from './prompt_windows.js';
 import './page_errors.js';
@@ -15,9 +26,20 @@ const api = globalThis.browser || globalThis.chrome;
 const ERRORS = globalThis.vlMarkerPageErrors;
 // getCID needs the host to echo ids, give codes, describe its policy and take userAllowed.
 const GETCID_LEVEL = 2;
+// More than one in flight keeps the host busy while an answer travels back.
+const HOST_REQUESTS_AT_ONCE = 2;
 const askLevel2 = (request) => askHost(request, GETCID_LEVEL);
+const hostTurns = createFairQueue({ running: HOST_REQUESTS_AT_ONCE });
+// A key holds the site and the request, and a request holds only its method, origin and
+// userAllowed: the same key asks the same question.
+const askShared = createSharedAnswers((key) => {
+  const [site, request] = JSON.parse(key);
+  return /** @type {Promise<object>} */ (hostTurns.run(site, () => askLevel2(request)));
+});
+const askForSite = (request, topOrigin) => askShared(JSON.stringify([siteOf(topOrigin), request]));
+const withinLimits = createRequestLimiter(REQUEST_LIMITS);
 const prompts = createPromptWindows(api);
-const gate = createConsentGate({ askHost: askLevel2, store: createConsentStore(api.storage), prompts });
+const gate = createConsentGate({ askHost: askForSite, store: createConsentStore(api.storage), prompts });
 const extensionOrigin = new URL(api.runtime.getURL('')).origin;
 
 // Tells the frame that sent `request` that the user is being asked for it: the bridge's
@@ -39,9 +61,12 @@ async function answerPage(message, sender) {
   const request = readPageRequest(message);
   if (request.refused) return request.refused;
   const origin = senderOrigin(sender);
-  return withinPageLimit(sender, async () =>
-    pageAnswer(await gate.getCID(origin, senderTopOrigin(sender, origin),
-                                 () => reportWaiting(sender, request.request))));
+  const topOrigin = senderTopOrigin(sender, origin);
+  const secure = senderIsSecure(origin, topOrigin, request);
+  const answer = withinLimits(callerOf(sender, topOrigin), async () =>
+    pageAnswer(await gate.getCID(origin, topOrigin, () => reportWaiting(sender, request.request),
+                                 secure)));
+  return answer || refusal(ERRORS.TooManyRequests);
 }
 
 // A page of this extension: its URL, which no web page can take, is the browser's record.

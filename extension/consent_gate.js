@@ -12,15 +12,24 @@
 // A call that must wait for the user (its pair's prompt opens, or is open or queued
 // already) is reported once through its own onWaiting(), so that the page can tell a
 // pending decision from a slow answer. A refusal made without asking reports nothing.
+//
+// A caller that is not a secure context never reaches the user or a stored decision:
+// only an administrator's allow-list naming its origin lets it in, and it is refused
+// with insecure-context otherwise.
 
 import './page_errors.js';
 import { refusal } from './page_requests.js';
+import { isNameableOrigin } from './shared/origins.js';
 
 const ERRORS = globalThis.vlMarkerPageErrors;
 const NOT_ALLOWED_BY_USER = refusal(ERRORS.NotAllowedByUser);
 const TOO_MANY_REQUESTS = refusal(ERRORS.TooManyRequests);
+const INSECURE_CONTEXT = refusal(ERRORS.InsecureContext);
+// What the host answers when its allow-list does not let an origin in.
+const NOT_LET_IN = new Set(['origin-not-allowed', 'consent-required']);
 
-// askHost(request) -> Promise of the host's answer; store: consent_store.js;
+// askHost(request, topOrigin) -> Promise of the host's answer (topOrigin: whose request
+// it is, for the host's turns); store: consent_store.js;
 // prompts.ask(origin, topOrigin, onQueued) -> Promise of "allow", "block", "dismissed"
 // (each kept), "failed" or "busy"; onQueued() is called, before it returns, unless busy.
 export function createConsentGate({ askHost, store, prompts }) {
@@ -29,8 +38,8 @@ export function createConsentGate({ askHost, store, prompts }) {
   // (settled before prompts.ask returns, so before any call looks at it).
   const deciding = new Map();
 
-  function askWithConsent(origin) {
-    return askHost({ method: 'getCID', origin, userAllowed: true });
+  function askWithConsent(origin, topOrigin) {
+    return askHost({ method: 'getCID', origin, userAllowed: true }, topOrigin);
   }
 
   function report(onWaiting) {
@@ -66,18 +75,31 @@ export function createConsentGate({ askHost, store, prompts }) {
     if (origin === 'null' || topOrigin === 'null') return NOT_ALLOWED_BY_USER;
     let decision = await store.decisionFor(origin, topOrigin);
     if (decision === null) decision = await decide(origin, topOrigin, onWaiting);
-    if (decision === 'allow') return askWithConsent(origin);
+    if (decision === 'allow') return askWithConsent(origin, topOrigin);
     if (decision === 'busy') return TOO_MANY_REQUESTS;
     return NOT_ALLOWED_BY_USER;
   }
 
-  // onWaiting(), optional: called once if this call waits for the user's decision.
-  async function getCID(origin, topOrigin, onWaiting = () => {}) {
-    if (await store.decisionFor(origin, topOrigin) === 'allow') return askWithConsent(origin);
-    const answer = await askHost({ method: 'policy' });
+  // Not a secure context: the allow-list alone, if a policy is in force and can name
+  // both origins.
+  async function byPolicyAlone(origin, topOrigin) {
+    if (!isNameableOrigin(origin) || !isNameableOrigin(topOrigin)) return INSECURE_CONTEXT;
+    const answer = await askHost({ method: 'policy' }, topOrigin);
+    if (!answer || !answer.policy) return answer;
+    if (!answer.policy.inForce) return INSECURE_CONTEXT;
+    const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false }, topOrigin);
+    return underPolicy && NOT_LET_IN.has(underPolicy.code) ? INSECURE_CONTEXT : underPolicy;
+  }
+
+  // onWaiting(), optional: called once if this call waits for the user's decision;
+  // secure: whether the caller is a secure context.
+  async function getCID(origin, topOrigin, onWaiting = () => {}, secure = true) {
+    if (!secure) return byPolicyAlone(origin, topOrigin);
+    if (await store.decisionFor(origin, topOrigin) === 'allow') return askWithConsent(origin, topOrigin);
+    const answer = await askHost({ method: 'policy' }, topOrigin);
     if (!answer || !answer.policy) return answer;
     if (!answer.policy.inForce) return byUser(origin, topOrigin, onWaiting);
-    const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false });
+    const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false }, topOrigin);
     // The policy was removed between the two requests.
     if (underPolicy && underPolicy.code === 'consent-required') {
       return byUser(origin, topOrigin, onWaiting);

@@ -1,6 +1,8 @@
 // Runs in the extension's isolated world of every page: passes the page's requests to
 // the background and its answers back. Only the method crosses, from a message of
-// bounded size, with this bridge's own number for the request; the page's origin is not
+// bounded size, with this bridge's own number for the request and whether its frame is
+// a secure context (which only a frame sees of the frames between it and the top page,
+// and which the page's script cannot change in this world); the page's origin is not
 // sent from here, the background takes it from the browser's record of who sent the
 // message. When the background reports that the user is being asked for a request, the
 // page is told, by the page's id for it, while the request is unanswered.
@@ -68,7 +70,8 @@
       answer(id, reply);
     }
     try {
-      api.runtime.sendMessage({ method: message.method, request: request }).then(
+      api.runtime.sendMessage({ method: message.method, request: request,
+                              secure: globalThis.isSecureContext === true }).then(
         settle,
         function (error) { settle(unavailable(String(error && error.message || error))); });
     } catch (error) {

@@ -3,6 +3,7 @@
 // built from it; nothing else the page wrote is passed on. Refusals are answered in that
 // page alone and never reach the host.
 import './page_errors.js';
+import { isTrustworthyOrigin, siteOf } from './shared/origins.js';
 
 const ERRORS = globalThis.vlMarkerPageErrors;
 
@@ -10,15 +11,14 @@ export const PAGE_METHODS = Object.freeze(['getCID']);
 // The bridge sends {"method": M, "request": N}; the longest known method and N up to
 // 2^53-1 fit with room to spare.
 export const MAX_MESSAGE_CHARS = 256;
-export const MAX_WAITING_PER_PAGE = 16;
 
 export function refusal(error) {
   return { error: error.text, code: error.code };
 }
 
-// The method a page's message asks for, and the bridge's number for the request (to
-// tell its frame that the call waits for the user; null if none); or the refusal to
-// answer it with. The number is the bridge's own, never the page's.
+// The method a page's message asks for, the bridge's number for the request (to tell
+// its frame that the call waits for the user; null if none) and whether the bridge
+// reported its frame not a secure context; or the refusal to answer it with. The number is the bridge's own, never the page's.
 export function readPageRequest(message) {
   if (!message || typeof message !== 'object' || Array.isArray(message)) {
     return { refused: refusal(ERRORS.NotAnObject) };
@@ -33,7 +33,7 @@ export function readPageRequest(message) {
   if (typeof message.method !== 'string') return { refused: refusal(ERRORS.MethodNotText) };
   if (!PAGE_METHODS.includes(message.method)) return { refused: refusal(ERRORS.UnknownMethod) };
   const request = Number.isSafeInteger(message.request) && message.request > 0 ? message.request : null;
-  return { method: message.method, request };
+  return { method: message.method, request, reportedInsecure: message.secure === false };
 }
 
 // The origin of the frame that sent the message, as the browser recorded it.
@@ -57,29 +57,21 @@ export function senderTopOrigin(sender, origin) {
   }
 }
 
-// One key per document: its tab and frame, and the document's own id where the browser
-// gives one.
-function pageKey(sender) {
-  const tab = sender.tab ? sender.tab.id : 'no-tab';
-  return `${tab}/${sender.frameId}/${sender.documentId || sender.url}`;
+// Who sent the message, as the request limits count callers: its document (its tab
+// and frame, and the document's own id where the browser gives one), its tab, and the
+// top-level site of `topOrigin` (from senderTopOrigin()).
+export function callerOf(sender, topOrigin) {
+  const tab = sender.tab ? `${sender.tab.id}` : 'no-tab';
+  return { document: `${tab}/${sender.frameId}/${sender.documentId || sender.url}`, tab,
+           site: siteOf(topOrigin) };
 }
 
-const waitingPerPage = new Map();
-
-// Runs `answer()` for the page unless MAX_WAITING_PER_PAGE of its requests wait already;
-// resolves with its answer or with too-many-requests.
-export async function withinPageLimit(sender, answer) {
-  const key = pageKey(sender);
-  const waiting = waitingPerPage.get(key) || 0;
-  if (waiting >= MAX_WAITING_PER_PAGE) return refusal(ERRORS.TooManyRequests);
-  waitingPerPage.set(key, waiting + 1);
-  try {
-    return await answer();
-  } finally {
-    const left = waitingPerPage.get(key) - 1;
-    if (left > 0) waitingPerPage.set(key, left);
-    else waitingPerPage.delete(key);
-  }
+// Whether the sender is a secure context: its origin and its top-level page's are
+// potentially trustworthy, and the bridge in its frame, which sees every ancestor,
+// did not report otherwise. The page cannot speak for itself here: the origins are
+// the browser's record and the report is the extension's own world's.
+export function senderIsSecure(origin, topOrigin, request) {
+  return isTrustworthyOrigin(origin) && isTrustworthyOrigin(topOrigin) && !request.reportedInsecure;
 }
 
 // What a page is told of the host's answer to getCID: the identifier, or an error with

@@ -28,6 +28,7 @@ export const errors = Object.freeze([
   ['host-too-old', 'The vl_marker companion on this computer is too old: update vl_marker'],
   ['no-identifier', 'No identifier is stored for this computer'],
   ['too-many-requests', 'Too many requests from this page'],
+  ['insecure-context', 'This page is not a secure context: serve it over https'],
   ['not-installed', 'vl_marker is not installed'],
   ['plugin-not-running', 'The vl_marker plug-in is installed but not running'],
   ['timeout', 'No answer from vl_marker in time'],

@@ -1,0 +1,181 @@
+// site_bounds_test.mjs EXTENSION_DIR: what keeps one site from denying, slowing or
+// watching another, on doubles of the browser: the prompt queue's turns and shares by
+// top-level site, the host's turns, answers shared by calls in flight, the request
+// bounds per document, tab and site, and which origins can be a secure context.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const extension = process.argv[2] || process.env.VLM_EXTENSION_DIR;
+const load = (name) => import(pathToFileURL(path.join(extension, name)).href);
+const { createFairQueue } = await load('background/fair_queue.js');
+const { createSharedAnswers } = await load('background/shared_answers.js');
+const { createRequestLimiter } = await load('background/request_limits.js');
+const { isTrustworthyOrigin, isNameableOrigin, siteOf } = await load('shared/origins.js');
+const { createPromptWindows, PROMPTS_PER_SITE } = await load('prompt_windows.js');
+
+const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function held() {
+  let release;
+  const promise = new Promise((resolve) => { release = resolve; });
+  return { promise, release };
+}
+
+test('callers take turns: a caller with many tasks waiting delays another by one task', async () => {
+  const queue = createFairQueue({ running: 1 });
+  const order = [];
+  const gates = [];
+  const task = (name) => () => { order.push(name); const g = held(); gates.push(g); return g.promise; };
+  const runs = [0, 1, 2, 3].map((i) => queue.run('flood', task(`flood${i}`)));
+  runs.push(queue.run('quiet', task('quiet0')));
+  for (let i = 0; i < 5; i++) { await tick(); gates[i].release(i); }
+  await Promise.all(runs);
+  assert.deepEqual(order, ['flood0', 'quiet0', 'flood1', 'flood2', 'flood3']);
+});
+
+test('shares and the total bound admissions; a finished or failed task frees its place', async () => {
+  const queue = createFairQueue({ running: 1, perKey: 2, total: 3 });
+  const gate = held();
+  const first = queue.run('a', () => gate.promise);
+  const second = queue.run('a', async () => { throw new Error('fails alone'); });
+  assert.equal(queue.run('a', async () => 'over'), null, "beyond a's share");
+  const third = queue.run('b', async () => 'b');
+  assert.equal(queue.run('c', async () => 'c'), null, 'beyond the total');
+  gate.release('a');
+  assert.equal(await first, 'a');
+  await assert.rejects(second, /fails alone/);
+  assert.equal(await third, 'b');
+  assert.equal(queue.admitted('a'), 0);
+  assert.equal(await queue.run('c', async () => 'c'), 'c');
+});
+
+test('calls in flight share one answer; a call after the answer asks again', async () => {
+  const asked = [];
+  let gate = held();
+  const shared = createSharedAnswers((key) => { asked.push(key); return gate.promise; });
+  const flood = Array.from({ length: 50 }, () => shared('policy'));
+  const other = shared('other');
+  gate.release('first');
+  assert.deepEqual(new Set(await Promise.all(flood)), new Set(['first']));
+  await other;
+  gate = held();
+  const later = shared('policy');
+  gate.release('changed');
+  assert.equal(await later, 'changed');
+  assert.deepEqual(asked, ['policy', 'other', 'policy']);
+  const failing = createSharedAnswers(() => { throw new Error('no host'); });
+  await assert.rejects(failing('x'), /no host/);
+  await assert.rejects(failing('x'), /no host/, 'a failure is not kept either');
+});
+
+test('requests are bounded per document, per tab and per top-level site', async () => {
+  const limit = createRequestLimiter({ perDocument: 2, perTab: 3, perSite: 4 });
+  const gate = held();
+  const wait = () => gate.promise;
+  const caller = (document, tab, site) => ({ document, tab, site });
+  const cases = [
+    [caller('d1', 't1', 'evil'), true], [caller('d1', 't1', 'evil'), true],
+    [caller('d1', 't1', 'evil'), false],  // document full
+    [caller('d2', 't1', 'evil'), true], [caller('d3', 't1', 'evil'), false],  // tab full
+    [caller('d4', 't2', 'evil'), true], [caller('d5', 't3', 'evil'), false],  // site full
+    [caller('d6', 't4', 'shop'), true],  // another site keeps its own bounds
+  ];
+  const admitted = cases.map(([who, expected], i) => {
+    const run = limit(who, wait);
+    assert.equal(run !== null, expected, `case ${i}`);
+    return run;
+  });
+  gate.release('done');
+  await Promise.all(admitted.filter(Boolean));
+  assert.notEqual(limit(caller('d1', 't1', 'evil'), async () => 1), null, 'places are freed');
+  const thrown = limit(caller('d7', 't5', 'x'), () => { throw new Error('answer failed'); });
+  await assert.rejects(thrown, /answer failed/);
+  assert.notEqual(limit(caller('d7', 't5', 'x'), async () => 1), null, 'a failed answer frees its place');
+});
+
+test('potentially trustworthy origins, and which an allow-list can name', () => {
+  const rows = [
+    // origin, trustworthy, nameable
+    ['https://shop.example', true, true],
+    ['https://shop.example:8443', true, true],
+    ['http://shop.example', false, true],
+    ['http://127.0.0.1:8080', true, true],
+    ['http://127.255.0.9', true, true],
+    ['http://[::1]:81', true, true],
+    ['http://localhost:3000', true, true],
+    ['http://app.localhost', true, true],
+    ['http://localhost.example', false, true],
+    ['http://128.0.0.1', false, true],
+    ['http://[::2]', false, true],
+    ['http://10.0.0.1', false, true],
+    ['file://', false, false],
+    ['file:///C:/page.html', false, false],
+    ['null', false, false],
+    ['ws://127.0.0.1', false, false],
+    ['chrome-extension://abcdefghijklmnop', false, false],
+    ['', false, false],
+  ];
+  for (const [origin, trustworthy, nameable] of rows) {
+    assert.equal(isTrustworthyOrigin(origin), trustworthy, origin);
+    assert.equal(isNameableOrigin(origin), nameable, origin);
+  }
+});
+
+test('a top-level site is the scheme and registrable part; hosts that are addresses stand alone', () => {
+  const rows = [
+    ['https://a.shop.example', 'https://shop.example'],
+    ['https://b.shop.example:444', 'https://shop.example'],
+    ['http://shop.example', 'http://shop.example'],
+    ['http://127.0.0.1:8001', 'http://127.0.0.1'],
+    ['http://127.0.0.2:8001', 'http://127.0.0.2'],
+    ['http://a.localhost:1', 'http://localhost'],
+    ['http://[::1]:9', 'http://[::1]'],
+    ['null', 'null'],
+  ];
+  for (const [origin, site] of rows) assert.equal(siteOf(origin), site, origin);
+});
+
+// A browser whose windows open at once and record their ids.
+function promptBrowser() {
+  let removed = () => {};
+  let nextId = 1;
+  const opened = [];
+  const api = {
+    runtime: { getURL: (page) => `chrome-extension://test/${page}` },
+    windows: {
+      onRemoved: { addListener: (listener) => { removed = listener; } },
+      create: async () => { const id = nextId++; opened.push(id); return { id }; },
+      remove: async () => {},
+    },
+  };
+  return { api, opened, close: (id) => removed(id) };
+}
+
+test('one site\'s frames fill its own prompt share only, and another site is asked next', async () => {
+  const browser = promptBrowser();
+  const prompts = createPromptWindows(browser.api);
+  const evil = 'https://evil.example';
+  const asked = [];
+  const evilCalls = [];
+  for (let port = 1; port <= PROMPTS_PER_SITE + 5; port++) {
+    evilCalls.push(prompts.ask(`https://f${port}.evil.example`, evil, () => asked.push(port)));
+  }
+  const shop = 'https://shop.example';
+  let shopQueued = false;
+  const shopCall = prompts.ask(shop, shop, () => { shopQueued = true; });
+  assert.equal(asked.length, PROMPTS_PER_SITE, "the evil site's own share");
+  assert.ok(shopQueued, "another site's first call waits for the user, not refused");
+  const busy = await Promise.all(evilCalls.slice(PROMPTS_PER_SITE));
+  assert.deepEqual(new Set(busy), new Set(['busy']));
+  await tick();
+  browser.close(browser.opened[0]);  // the user closes the evil site's first prompt
+  await tick();
+  const shopPage = { url: 'chrome-extension://test/prompt.html', tab: { windowId: browser.opened[1] } };
+  assert.deepEqual(await prompts.handle({ kind: 'prompt-ready' }, shopPage), { origin: shop, topOrigin: shop },
+                   "the next prompt is the other site's");
+  await prompts.handle({ kind: 'prompt-answer', decision: 'allow' }, shopPage);
+  assert.equal(await shopCall, 'allow');
+  assert.equal(await evilCalls[0], 'dismissed');
+});
