@@ -4,7 +4,9 @@
 // of host_connection.js; and the extension's own pages, the consent prompt and the
 // options page.
 //
-// The host's time is shared out by top-level site: a few requests are sent at a time,
+// Each top-level site's requests are answered at a bounded pace (site_pacer.js), so a
+// site that asks again the moment it is answered costs the browser a bounded rate of
+// messages. The host's time is shared out by site too: a few requests are sent at a time,
 // sites take turns, and a site's requests that ask what one of its requests in flight
 // asks already share that one's answer. A site flooding with calls thus waits mostly on
 // itself, while every call that starts after an answer asks the host again, so an
@@ -12,6 +14,7 @@
 import { createFairQueue } from './background/fair_queue.js';
 import { REQUEST_LIMITS, createRequestLimiter } from './background/request_limits.js';
 import { createSharedAnswers } from './background/shared_answers.js';
+import { SITE_PACE, createSitePacer } from './background/site_pacer.js';
 import { siteOf } from './shared/origins.js';
 import { createConsentGate } from './consent_gate.js';
 import { createConsentStore } from './consent_store.js';
@@ -38,6 +41,7 @@ const askShared = createSharedAnswers((key) => {
 });
 const askForSite = (request, topOrigin) => askShared(JSON.stringify([siteOf(topOrigin), request]));
 const withinLimits = createRequestLimiter(REQUEST_LIMITS);
+const paced = createSitePacer(SITE_PACE);
 const prompts = createPromptWindows(api);
 const gate = createConsentGate({ askHost: askForSite, store: createConsentStore(api.storage), prompts });
 const extensionOrigin = new URL(api.runtime.getURL('')).origin;
@@ -58,10 +62,13 @@ function reportWaiting(sender, request) {
 }
 
 async function answerPage(message, sender) {
-  const request = readPageRequest(message);
-  if (request.refused) return request.refused;
   const origin = senderOrigin(sender);
   const topOrigin = senderTopOrigin(sender, origin);
+  const turn = paced(siteOf(topOrigin));
+  if (turn === null) return refusal(ERRORS.TooManyRequests);
+  await turn;
+  const request = readPageRequest(message);
+  if (request.refused) return request.refused;
   const secure = senderIsSecure(origin, topOrigin, request);
   const answer = withinLimits(callerOf(sender, topOrigin), async () =>
     pageAnswer(await gate.getCID(origin, topOrigin, () => reportWaiting(sender, request.request),

@@ -12,6 +12,9 @@
   var CHANNEL = 'com.quorixgc.vl_marker';
   // A request is {"channel", "kind", "id", "method"}: a few dozen characters.
   var MAX_PAGE_MESSAGE_CHARS = 1024;
+  // The page's requests sent on and unanswered, at most; more are refused here, at no
+  // cost to the browser or other pages (the background keeps the same bound).
+  var MAX_UNANSWERED = 16;
   var api = globalThis.browser || globalThis.chrome;
   var ERRORS = globalThis.vlMarkerPageErrors;
   // This bridge's request number -> the page's id for it, while unanswered. Numbers
@@ -63,6 +66,10 @@
     if (!message || message.channel !== CHANNEL || message.kind !== 'request') return;
     if (!Number.isSafeInteger(message.id) || typeof message.method !== 'string') return;
     var id = message.id;
+    if (unanswered.size >= MAX_UNANSWERED) {
+      answer(id, { error: ERRORS.TooManyRequests.text, code: ERRORS.TooManyRequests.code });
+      return;
+    }
     var request = nextRequest++;
     unanswered.set(request, { id: id, reported: false });
     function settle(reply) {

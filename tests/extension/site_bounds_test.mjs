@@ -179,3 +179,42 @@ test('one site\'s frames fill its own prompt share only, and another site is ask
   assert.equal(await shopCall, 'allow');
   assert.equal(await evilCalls[0], 'dismissed');
 });
+
+test('a site is answered at its pace after a burst, first come first served, and waits are bounded', async () => {
+  const { createSitePacer } = await load('background/site_pacer.js');
+  let clock = 0;
+  const timers = [];
+  const pace = createSitePacer({ burst: 2, perSecond: 10, waitingPerSite: 2, now: () => clock,
+                                 setTimer: (run, ms) => timers.push([clock + ms, run]) });
+  const order = [];
+  const turns = ['a1', 'a2', 'a3', 'a4', 'a5'].map((name) => {
+    const turn = pace('flood');
+    if (turn) turn.then(() => order.push(name));
+    return turn;
+  });
+  assert.equal(turns[4], null, 'beyond the waiting bound');
+  assert.ok(pace('quiet'), 'another site has its own tokens');
+  await tick();
+  assert.deepEqual(order, ['a1', 'a2']);
+  const fire = async (until) => {
+    clock = until;
+    for (const [at, run] of timers.splice(0)) if (at <= clock) run(); else timers.push([at, run]);
+    await tick();
+  };
+  await fire(50);
+  assert.deepEqual(order, ['a1', 'a2'], 'no token back before its time');
+  await fire(100);
+  assert.deepEqual(order, ['a1', 'a2', 'a3']);
+  await fire(200);
+  assert.deepEqual(order, ['a1', 'a2', 'a3', 'a4']);
+
+  const batched = createSitePacer({ burst: 3, perSecond: 10, waitingPerSite: 10, batch: 3,
+                                    now: () => clock, setTimer: (run, ms) => timers.push([clock + ms, run]) });
+  const released = [];
+  for (let i = 0; i < 6; i++) batched('flood').then(() => released.push(clock));
+  await tick();
+  await fire(400);
+  assert.deepEqual(released, [200, 200, 200], 'not one at a time');
+  await fire(500);
+  assert.deepEqual(released, [200, 200, 200, 500, 500, 500], 'the waiting three go together');
+});
