@@ -71,6 +71,16 @@ function extension() {
   return api && typeof api.getCID === 'function' ? api : null;
 }
 
+// A page that is not a secure context, or is on file: or an opaque origin (which
+// browsers count as secure, the extension never), is never answered by the extension,
+// which some browsers do not even run there (Firefox on file:). Browsers without the
+// flag are old enough to count as secure.
+function insecurePage() {
+  if (typeof globalThis === 'undefined') return false;
+  if (globalThis.isSecureContext === false || globalThis.origin === 'null') return true;
+  return typeof location !== 'undefined' && location.protocol === 'file:';
+}
+
 function pluginListed() {
   const types = typeof navigator !== 'undefined' ? navigator.mimeTypes : undefined;
   return Boolean(types && types[MIME_TYPE]);
@@ -194,6 +204,8 @@ export function getCID(options) {
       answer = askExtension(api, waitingForUser);
     } else if (pluginListed()) {
       answer = askPlugin();
+    } else if (insecurePage()) {
+      answer = Promise.reject(failure('insecure-context'));
     } else {
       answer = Promise.reject(failure('not-installed'));
     }

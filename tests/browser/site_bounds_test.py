@@ -1,5 +1,5 @@
 """site_bounds_test.py chromium|firefox BROWSER EXTENSION HOST_MANIFEST WINE_RUN PREFIX
-HOST_EXE WORK prompts|policy: one site against another, and secure contexts only, in a
+HOST_EXE WORK CLASSIC_JS prompts|policy: one site against another, and secure contexts only, in a
 real browser with the native host under Wine.
 
 prompts (no origin policy):
@@ -20,6 +20,7 @@ policy (a machine allow-list naming a loopback origin and a plain-name one; runs
 import asyncio
 import json
 import os
+import shutil
 import sys
 
 sys.dont_write_bytecode = True
@@ -28,7 +29,8 @@ from browser_harness import (GET_CODED, PROBE_PAGE, Failures, MachinePolicy, Win
 from consent_checks import CALL_IN_FRAME, PAGES as CONSENT_PAGES, PROMPT_TEXT, origin_of
 from site_pages import PLAIN_NAMES, SITE_PAGES, Session, sequential_calls
 
-kind, binary, extension, host_manifest, wine_run, prefix, host_exe, work, mode = sys.argv[1:10]
+kind, binary, extension, host_manifest, wine_run, prefix, host_exe, work, classic, mode = \
+    sys.argv[1:11]
 failures = Failures()
 wine = Wine(wine_run, prefix)
 PAGES = {"/probe.html": PROBE_PAGE, **CONSENT_PAGES, **SITE_PAGES}
@@ -42,10 +44,22 @@ INSECURE = f"rejected:insecure-context:{INSECURE_TEXT}"
 SHARE = 4
 
 
+# A file: page with the client library beside it (a classic script: a file: page
+# cannot import a module in every browser).
+FILE_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><script src="vl-marker.classic.js"></script></head>
+<body>file</body></html>
+"""
+ASK_LIBRARY = ("vlMarkerClient.getCID().then(v => 'cid:' + v, "
+               "e => 'rejected:' + e.code + ':' + e.message)")
+
+
 def file_page(folder):
-    path = os.path.join(folder, "probe.html")
+    """A file: URL of FILE_PAGE in `folder`."""
+    shutil.copy(classic, os.path.join(folder, "vl-marker.classic.js"))
+    path = os.path.join(folder, "file.html")
     with open(path, "w") as f:
-        f.write(PROBE_PAGE)
+        f.write(FILE_PAGE)
     return "file://" + path
 
 
@@ -93,10 +107,11 @@ async def check_prompt_shares(s):
 
 async def check_insecure_refused(s, folder):
     browser, registration = s.browser, s.registration
-    for what, url in (("a plain http name", f"{plain}/probe.html"),
-                      ("a file: page", file_page(folder))):
+    for what, url, call in (("a plain http name", f"{plain}/probe.html", GET_CODED),
+                            ("a file: page, through the library", file_page(folder),
+                             ASK_LIBRARY)):
         page = await browser.open_page(url)
-        answer = await browser.evaluate(page, GET_CODED)
+        answer = await browser.evaluate(page, call)
         failures.check(f"{what} is refused with insecure-context", answer == INSECURE,
                        repr(answer))
     embedding = await browser.open_page(f"{plain}/embedding.html?frame={loopback}/frame.html")
@@ -118,14 +133,15 @@ async def prompts_mode():
 
 async def check_named_insecure(s):
     browser = s.browser
-    for what, url, expected in (("the named plain http origin gets the identifier",
-                                 f"{plain}/probe.html", None),
-                                ("a plain http origin the list does not name gets "
-                                 "insecure-context", f"{other_plain}/probe.html", INSECURE),
-                                ("a file: page gets insecure-context under the list too",
-                                 file_page(s.root), INSECURE)):
+    for what, url, call, expected in (
+            ("the named plain http origin gets the identifier", f"{plain}/probe.html",
+             GET_CODED, None),
+            ("a plain http origin the list does not name gets insecure-context",
+             f"{other_plain}/probe.html", GET_CODED, INSECURE),
+            ("a file: page gets insecure-context under the list too", file_page(s.root),
+             ASK_LIBRARY, INSECURE)):
         page = await browser.open_page(url)
-        answer = await browser.evaluate(page, GET_CODED)
+        answer = await browser.evaluate(page, call)
         if expected is None:
             expected = f"cid:{wine.stored_cid()}"
         failures.check(what, answer == expected, repr(answer))
