@@ -39,9 +39,10 @@ export function createFairQueue({ running, perKey = Infinity, total = Infinity }
     while (runningNow < running) {
       for (const [key, tasks] of served) if (tasks.length > 0) waiting.set(key, tasks);
       served.clear();
-      if (waiting.size === 0) return;
       // A Map iterates in insertion order: the first key has waited longest for a turn.
-      const [key, tasks] = waiting.entries().next().value;
+      const first = waiting.entries().next();
+      if (first.done) return;
+      const [key, tasks] = first.value;
       waiting.delete(key);
       const start = /** @type {() => void} */ (tasks.shift());
       served.set(key, tasks);
