@@ -1,19 +1,15 @@
-// site_bounds_test.mjs EXTENSION_DIR: what keeps one site from denying, slowing or
-// watching another, on doubles of the browser: the prompt queue's turns and shares by
-// top-level site, the host's turns, answers shared by calls in flight, the request
-// bounds per document, tab and site, and which origins can be a secure context.
+// What keeps one site from denying, slowing or watching another, on doubles of the
+// browser: the prompt queue's turns and shares by top-level site, the host's turns,
+// answers shared by calls in flight, the request bounds per document, tab and site,
+// each site's pace, and which origins can be a secure context.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
-
-const extension = process.argv[2] || process.env.VLM_EXTENSION_DIR;
-const load = (name) => import(pathToFileURL(path.join(extension, name)).href);
-const { createFairQueue } = await load('background/fair_queue.js');
-const { createSharedAnswers } = await load('background/shared_answers.js');
-const { createRequestLimiter } = await load('background/request_limits.js');
-const { isTrustworthyOrigin, isNameableOrigin, siteOf } = await load('shared/origins.js');
-const { createPromptWindows, PROMPTS_PER_SITE } = await load('prompt_windows.js');
+import { createFairQueue } from '../../extension/background/fair_queue.js';
+import { createPromptWindows, PROMPTS_PER_SITE } from '../../extension/background/prompt_windows.js';
+import { createRequestLimiter } from '../../extension/background/request_limits.js';
+import { createSharedAnswers } from '../../extension/background/shared_answers.js';
+import { createSitePacer } from '../../extension/background/site_pacer.js';
+import { isNameableOrigin, isTrustworthyOrigin, siteOf } from '../../extension/shared/origins.js';
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -142,15 +138,16 @@ function promptBrowser() {
   let removed = () => {};
   let nextId = 1;
   const opened = [];
+  const urls = [];
   const api = {
-    runtime: { getURL: (page) => `chrome-extension://test/${page}` },
+    runtime: { getURL: (page) => { urls.push(`chrome-extension://test/${page}`); return urls.at(-1); } },
     windows: {
       onRemoved: { addListener: (listener) => { removed = listener; } },
       create: async () => { const id = nextId++; opened.push(id); return { id }; },
       remove: async () => {},
     },
   };
-  return { api, opened, close: (id) => removed(id) };
+  return { api, opened, urls, close: (id) => removed(id) };
 }
 
 test('one site\'s frames fill its own prompt share only, and another site is asked next', async () => {
@@ -172,7 +169,7 @@ test('one site\'s frames fill its own prompt share only, and another site is ask
   await tick();
   browser.close(browser.opened[0]);  // the user closes the evil site's first prompt
   await tick();
-  const shopPage = { url: 'chrome-extension://test/prompt.html', tab: { windowId: browser.opened[1] } };
+  const shopPage = { url: browser.urls[0], tab: { windowId: browser.opened[1] } };
   assert.deepEqual(await prompts.handle({ kind: 'prompt-ready' }, shopPage), { origin: shop, topOrigin: shop },
                    "the next prompt is the other site's");
   await prompts.handle({ kind: 'prompt-answer', decision: 'allow' }, shopPage);
@@ -181,7 +178,6 @@ test('one site\'s frames fill its own prompt share only, and another site is ask
 });
 
 test('a site is answered at its pace after a burst, first come first served, and waits are bounded', async () => {
-  const { createSitePacer } = await load('background/site_pacer.js');
   let clock = 0;
   const timers = [];
   const pace = createSitePacer({ burst: 2, perSecond: 10, waitingPerSite: 2, now: () => clock,
