@@ -44,6 +44,8 @@ inline constexpr PageError kHostTooOld{
     "host-too-old", "The vl_marker companion on this computer is too old: update vl_marker"};
 inline constexpr PageError kNoIdentifier{"no-identifier", "No identifier is stored for this computer"};
 inline constexpr PageError kTooManyRequests{"too-many-requests", "Too many requests from this page"};
+inline constexpr PageError kInsecureContext{
+    "insecure-context", "This page is not a secure context: serve it over https"};
 
 // Given by the client library alone.
 inline constexpr PageError kNotInstalled{"not-installed", "vl_marker is not installed"};

@@ -126,3 +126,12 @@ host_name=$(packaging/pack.py value --product packaging/product.json VLM_HOST_NA
 /usr/bin/python3 bench/companion/companion_bench.py "$(command -v chromium)" "$PWD/build/win32/extension-package/extension" \
   "$PWD/build/win32/extension-package/$host_name.chromium.json" "$PWD/cmake/wine-run.sh" \
   "$prefix" "$PWD/build/win32" "$PWD/$out/companion" | tee "$out/companion.md"
+
+log "== companion: an allowed site's calls while a refused site floods, win32 under Wine"
+for browser in chromium firefox; do
+  binary=$(command -v "$browser" || command -v "$browser-esr")
+  /usr/bin/python3 bench/companion/site_flood_bench.py "$browser" "$binary" \
+    "$PWD/build/win32/extension-package/extension" \
+    "$PWD/build/win32/extension-package/$host_name.$browser.json" "$PWD/cmake/wine-run.sh" \
+    "$prefix" "$PWD/build/win32/vl_marker_host.exe" "$PWD/$out/flood-$browser"
+done | tee "$out/flood.md"

@@ -13,6 +13,7 @@ export type VlMarkerErrorCode =
   | 'unknown-method'
   | 'malformed-request'
   | 'too-many-requests'
+  | 'insecure-context'
   | 'consent-required'
   | 'internal-error'
   | (string & {});

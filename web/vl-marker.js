@@ -29,6 +29,7 @@ export const errors = Object.freeze([
   ['host-too-old', 'The vl_marker companion on this computer is too old: update vl_marker'],
   ['no-identifier', 'No identifier is stored for this computer'],
   ['too-many-requests', 'Too many requests from this page'],
+  ['insecure-context', 'This page is not a secure context: serve it over https'],
   ['not-installed', 'vl_marker is not installed'],
   ['plugin-not-running', 'The vl_marker plug-in is installed but not running'],
   ['timeout', 'No answer from vl_marker in time'],
@@ -85,6 +86,16 @@ function extension() {
   /** @type {ExtensionApi | undefined} */
   const api = typeof window !== 'undefined' ? /** @type {any} */ (window).vlMarker : undefined;
   return api && typeof api.getCID === 'function' ? api : null;
+}
+
+// A page that is not a secure context, or is on file: or an opaque origin (which
+// browsers count as secure, the extension never), is never answered by the extension,
+// which some browsers do not even run there (Firefox on file:). Browsers without the
+// flag are old enough to count as secure.
+function insecurePage() {
+  if (typeof globalThis === 'undefined') return false;
+  if (globalThis.isSecureContext === false || globalThis.origin === 'null') return true;
+  return typeof location !== 'undefined' && location.protocol === 'file:';
 }
 
 function pluginListed() {
@@ -222,6 +233,8 @@ export function getCID(options) {
       answer = askExtension(api, waitingForUser);
     } else if (pluginListed()) {
       answer = askPlugin();
+    } else if (insecurePage()) {
+      answer = Promise.reject(failure('insecure-context'));
     } else {
       answer = Promise.reject(failure('not-installed'));
     }

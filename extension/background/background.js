@@ -1,17 +1,31 @@
 // @ts-check
-// The extension's background: answers each page's request, checked and bounded by
-// requests_from_pages.js, once the user's consent or the administrator's policy allows
-// it (consent_gate.js), through the one host connection of host_connection.js; and the
+// The extension's background: answers each page's request, checked by
+// requests_from_pages.js and bounded per document, tab and top-level site
+// (request_limits.js), once the user's consent or the administrator's policy allows it
+// (consent_gate.js), through the one host connection of host_connection.js; and the
 // extension's own pages, the consent prompt and the options page.
+//
+// Each top-level site's requests are answered at a bounded pace (site_pacer.js), so a
+// site that asks again the moment it is answered costs the browser a bounded rate of
+// messages. The host's time is shared out by site too: a few requests are sent at a
+// time, sites take turns, and a site's requests that ask what one of its requests in
+// flight asks already share that one's answer. A site flooding with calls thus waits
+// mostly on itself, while every call that starts after an answer asks the host again,
+// so an administrator's policy applies from the next call it can affect.
 import '../shared/extension_api.js';
 import '../shared/page_errors.js';
+import { siteOf } from '../shared/origins.js';
 import { createConsentGate } from './consent_gate.js';
 import { createConsentStore } from './consent_store.js';
+import { createFairQueue } from './fair_queue.js';
 import { createHostConnection } from './host_connection.js';
+import { REQUEST_LIMITS, createRequestLimiter } from './request_limits.js';
 import {
-  createPageLimiter, pageAnswer, readPageRequest, refusal, senderOrigin, senderTopOrigin,
+  callerOf, pageAnswer, readPageRequest, refusal, senderIsSecure, senderOrigin, senderTopOrigin,
 } from './requests_from_pages.js';
 import { createPromptWindows } from './prompt_windows.js';
+import { createSharedAnswers } from './shared_answers.js';
+import { SITE_PACE, createSitePacer } from './site_pacer.js';
 
 /**
  * What the options page sends the background: a request for the administrator's policy.
@@ -26,9 +40,23 @@ const GETCID_LEVEL = 2;
 const host = createHostConnection(api.runtime);
 /** @param {import('./host_connection.js').HostRequest} request */
 const askLevel2 = (request) => host.ask(request, GETCID_LEVEL);
+// More than one in flight keeps the host busy while an answer travels back.
+const HOST_REQUESTS_AT_ONCE = 2;
+const hostTurns = createFairQueue({ running: HOST_REQUESTS_AT_ONCE });
+// A key holds the site and the request, and a request holds only its method, origin and
+// userAllowed: the same key asks the same question.
+const askShared = createSharedAnswers((key) => {
+  /** @type {[string, import('./host_connection.js').HostRequest]} */
+  const [site, request] = JSON.parse(key);
+  return /** @type {Promise<import('./host_connection.js').HostAnswer>} */ (
+    hostTurns.run(site, () => askLevel2(request)));
+});
+/** @param {import('./host_connection.js').HostRequest} request @param {string} topOrigin */
+const askForSite = (request, topOrigin) => askShared(JSON.stringify([siteOf(topOrigin), request]));
+const withinLimits = createRequestLimiter(REQUEST_LIMITS);
+const paced = createSitePacer(SITE_PACE);
 const prompts = createPromptWindows(api);
-const gate = createConsentGate({ askHost: askLevel2, store: createConsentStore(api.storage), prompts });
-const pageLimiter = createPageLimiter();
+const gate = createConsentGate({ askHost: askForSite, store: createConsentStore(api.storage), prompts });
 const extensionOrigin = new URL(api.runtime.getURL('')).origin;
 
 /**
@@ -56,12 +84,18 @@ function reportWaiting(sender, request) {
  * @returns {Promise<import('./requests_from_pages.js').PageAnswer>}
  */
 async function answerPage(message, sender) {
+  const origin = senderOrigin(sender);
+  const topOrigin = senderTopOrigin(sender, origin);
+  const turn = paced(siteOf(topOrigin));
+  if (turn === null) return refusal(ERRORS.TooManyRequests);
+  await turn;
   const request = readPageRequest(message);
   if (request.refused) return request.refused;
-  const origin = senderOrigin(sender);
-  return pageLimiter.within(sender, async () =>
-    pageAnswer(await gate.getCID(origin, senderTopOrigin(sender, origin),
-                                 () => reportWaiting(sender, request.request))));
+  const secure = senderIsSecure(origin, topOrigin, request);
+  const answer = withinLimits(callerOf(sender, topOrigin), async () =>
+    pageAnswer(await gate.getCID(origin, topOrigin, () => reportWaiting(sender, request.request),
+                                 secure)));
+  return answer || refusal(ERRORS.TooManyRequests);
 }
 
 /**

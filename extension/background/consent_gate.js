@@ -13,24 +13,33 @@
 // A call that must wait for the user (its pair's prompt opens, or is open or queued
 // already) is reported once through its own onWaiting(), so that the page can tell a
 // pending decision from a slow answer. A refusal made without asking reports nothing.
+//
+// A caller that is not a secure context never reaches the user or a stored decision:
+// only an administrator's allow-list naming its origin lets it in, and it is refused
+// with insecure-context otherwise.
 
 import '../shared/page_errors.js';
+import { isNameableOrigin } from '../shared/origins.js';
 import { refusal } from './requests_from_pages.js';
 
 const ERRORS = globalThis.vlMarkerPageErrors;
 const NOT_ALLOWED_BY_USER = refusal(ERRORS.NotAllowedByUser);
 const TOO_MANY_REQUESTS = refusal(ERRORS.TooManyRequests);
+const INSECURE_CONTEXT = refusal(ERRORS.InsecureContext);
+// What the host answers when its allow-list does not let an origin in.
+const NOT_LET_IN = new Set(['origin-not-allowed', 'consent-required']);
 
 /** @typedef {import('./host_connection.js').HostRequest} HostRequest */
 /** @typedef {import('./host_connection.js').HostAnswer} HostAnswer */
 /** @typedef {import('./prompt_windows.js').PromptChoice} PromptChoice */
 
 /**
- * askHost(request) -> Promise of the host's answer; store: consent_store.js;
+ * askHost(request, topOrigin) -> Promise of the host's answer (topOrigin: whose request
+ * it is, for the host's turns); store: consent_store.js;
  * prompts.ask(origin, topOrigin, onQueued) -> Promise of "allow", "block", "dismissed"
  * (each kept), "failed" or "busy"; onQueued() is called, before it returns, unless busy.
  * @param {{
- *   askHost: (request: HostRequest) => Promise<HostAnswer>,
+ *   askHost: (request: HostRequest, topOrigin: string) => Promise<HostAnswer>,
  *   store: Pick<import('./consent_store.js').ConsentStore, 'decisionFor' | 'remember'>,
  *   prompts: Pick<import('./prompt_windows.js').PromptWindows, 'ask'>
  * }} parts
@@ -42,9 +51,9 @@ export function createConsentGate({ askHost, store, prompts }) {
   /** @type {Map<string, {queued: boolean, choice: Promise<PromptChoice>}>} */
   const deciding = new Map();
 
-  /** @param {string} origin */
-  function askWithConsent(origin) {
-    return askHost({ method: 'getCID', origin, userAllowed: true });
+  /** @param {string} origin @param {string} topOrigin */
+  function askWithConsent(origin, topOrigin) {
+    return askHost({ method: 'getCID', origin, userAllowed: true }, topOrigin);
   }
 
   /** @param {() => void} onWaiting */
@@ -91,22 +100,40 @@ export function createConsentGate({ askHost, store, prompts }) {
     /** @type {PromptChoice | null} */
     let decision = await store.decisionFor(origin, topOrigin);
     if (decision === null) decision = await decide(origin, topOrigin, onWaiting);
-    if (decision === 'allow') return askWithConsent(origin);
+    if (decision === 'allow') return askWithConsent(origin, topOrigin);
     if (decision === 'busy') return TOO_MANY_REQUESTS;
     return NOT_ALLOWED_BY_USER;
   }
 
   /**
-   * onWaiting(), optional: called once if this call waits for the user's decision.
-   * @param {string} origin @param {string} topOrigin @param {() => void} [onWaiting]
+   * Not a secure context: the allow-list alone, if a policy is in force and can name
+   * both origins.
+   * @param {string} origin @param {string} topOrigin
    * @returns {Promise<HostAnswer>}
    */
-  async function getCID(origin, topOrigin, onWaiting = () => {}) {
-    if (await store.decisionFor(origin, topOrigin) === 'allow') return askWithConsent(origin);
-    const answer = await askHost({ method: 'policy' });
+  async function byPolicyAlone(origin, topOrigin) {
+    if (!isNameableOrigin(origin) || !isNameableOrigin(topOrigin)) return INSECURE_CONTEXT;
+    const answer = await askHost({ method: 'policy' }, topOrigin);
+    if (!answer || !answer.policy) return answer;
+    if (!answer.policy.inForce) return INSECURE_CONTEXT;
+    const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false }, topOrigin);
+    return underPolicy && NOT_LET_IN.has(String(underPolicy.code)) ? INSECURE_CONTEXT : underPolicy;
+  }
+
+  /**
+   * onWaiting(), optional: called once if this call waits for the user's decision;
+   * secure: whether the caller is a secure context.
+   * @param {string} origin @param {string} topOrigin @param {() => void} [onWaiting]
+   * @param {boolean} [secure]
+   * @returns {Promise<HostAnswer>}
+   */
+  async function getCID(origin, topOrigin, onWaiting = () => {}, secure = true) {
+    if (!secure) return byPolicyAlone(origin, topOrigin);
+    if (await store.decisionFor(origin, topOrigin) === 'allow') return askWithConsent(origin, topOrigin);
+    const answer = await askHost({ method: 'policy' }, topOrigin);
     if (!answer || !answer.policy) return answer;
     if (!answer.policy.inForce) return byUser(origin, topOrigin, onWaiting);
-    const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false });
+    const underPolicy = await askHost({ method: 'getCID', origin, userAllowed: false }, topOrigin);
     // The policy was removed between the two requests.
     if (underPolicy && underPolicy.code === 'consent-required') {
       return byUser(origin, topOrigin, onWaiting);

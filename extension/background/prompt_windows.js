@@ -1,12 +1,19 @@
 // @ts-check
 // The consent prompt as the background sees it: the extension's own page prompt.html in
-// a popup window of its own, never part of a web page. One prompt is open at a time;
-// pairs that wait behind it are bounded, so a page with many frames cannot pile up
-// windows. The prompt page learns which pair it is for by asking the background, and
-// only a prompt page in the window opened for that pair can answer.
+// a popup window of its own, never part of a web page. One prompt is open at a time.
+// Pairs wait their turn by the top-level site they are asked from: sites take turns,
+// each site may have a few pairs waiting and all sites together a bounded number, so a
+// page with many frames cannot pile up windows, cannot hold back another site's prompt
+// by more than its own one open, and learns from a refusal only that its own site has
+// too many waiting. The prompt page learns which pair it is for by asking the
+// background, and only a prompt page in the window opened for that pair can answer.
+import { siteOf } from '../shared/origins.js';
+import { createFairQueue } from './fair_queue.js';
 
 const PROMPT_PAGE = 'pages/prompt.html';
-const MAX_WAITING = 8;
+export const PROMPTS_PER_SITE = 4;
+// Reached only when eight sites fill their shares at once; then a ninth is refused.
+export const PROMPTS_IN_ALL = 32;
 const WINDOW_SIZE = { width: 520, height: 560 };
 
 /** @typedef {'allow' | 'block' | 'dismissed' | 'failed' | 'busy'} PromptChoice */
@@ -36,9 +43,7 @@ export function createPromptWindows(api) {
   const promptUrl = api.runtime.getURL(PROMPT_PAGE);
   /** @type {OpenPrompt | null} */
   let current = null;
-  /** @type {Promise<unknown>} */
-  let queue = Promise.resolve();
-  let waiting = 0;
+  const queue = createFairQueue({ running: 1, perKey: PROMPTS_PER_SITE, total: PROMPTS_IN_ALL });
 
   /** @param {PromptChoice} choice */
   function finish(choice) {
@@ -79,12 +84,10 @@ export function createPromptWindows(api) {
    * @returns {Promise<PromptChoice>}
    */
   function ask(origin, topOrigin, onQueued = () => {}) {
-    if (waiting >= MAX_WAITING) return Promise.resolve('busy');
-    waiting++;
+    const turn = queue.run(siteOf(topOrigin), () => show(origin, topOrigin));
+    if (turn === null) return Promise.resolve('busy');
     onQueued();
-    const turn = queue.then(() => show(origin, topOrigin));
-    queue = turn.catch(() => {});
-    return turn.finally(() => { waiting--; });
+    return turn;
   }
 
   /**

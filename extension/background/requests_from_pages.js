@@ -4,13 +4,15 @@
 // built from it; nothing else the page wrote is passed on. Refusals are answered in that
 // page alone and never reach the host.
 import '../shared/page_errors.js';
+import { isTrustworthyOrigin, siteOf } from '../shared/origins.js';
 
 const ERRORS = globalThis.vlMarkerPageErrors;
 
 /**
- * What the bridge sends the background for a page's call: the method, and the bridge's
- * own number for the request. Until checked here it is only what some sender wrote.
- * @typedef {{method: string, request: number}} BridgeRequest
+ * What the bridge sends the background for a page's call: the method, the bridge's own
+ * number for the request, and whether its frame is a secure context. Until checked
+ * here it is only what some sender wrote.
+ * @typedef {{method: string, request: number, secure: boolean}} BridgeRequest
  */
 
 /**
@@ -28,7 +30,6 @@ export const PAGE_METHODS = Object.freeze(['getCID']);
 // The bridge sends {"method": M, "request": N}; the longest known method and N up to
 // 2^53-1 fit with room to spare.
 export const MAX_MESSAGE_CHARS = 256;
-export const MAX_WAITING_PER_PAGE = 16;
 
 /**
  * @param {PageError} error
@@ -39,11 +40,13 @@ export function refusal(error) {
 }
 
 /**
- * The method a page's message asks for, and the bridge's number for the request (to
- * tell its frame that the call waits for the user; null if none); or the refusal to
- * answer it with. The number is the bridge's own, never the page's.
+ * The method a page's message asks for, the bridge's number for the request (to tell
+ * its frame that the call waits for the user; null if none) and whether the bridge
+ * reported its frame not a secure context; or the refusal to answer it with. The
+ * number is the bridge's own, never the page's.
  * @param {unknown} message
- * @returns {{refused: PageAnswer} | {refused?: undefined, method: string, request: number | null}}
+ * @returns {{refused: PageAnswer}
+ *   | {refused?: undefined, method: string, request: number | null, reportedInsecure: boolean}}
  */
 export function readPageRequest(message) {
   if (!message || typeof message !== 'object' || Array.isArray(message)) {
@@ -56,11 +59,11 @@ export function readPageRequest(message) {
     return { refused: refusal(ERRORS.NotAnObject) };
   }
   if (size > MAX_MESSAGE_CHARS) return { refused: refusal(ERRORS.MessageTooLong) };
-  const { method, request } = /** @type {Partial<Record<keyof BridgeRequest, unknown>>} */ (message);
+  const { method, request, secure } = /** @type {Partial<Record<keyof BridgeRequest, unknown>>} */ (message);
   if (typeof method !== 'string') return { refused: refusal(ERRORS.MethodNotText) };
   if (!PAGE_METHODS.includes(method)) return { refused: refusal(ERRORS.UnknownMethod) };
   const number = typeof request === 'number' && Number.isSafeInteger(request) && request > 0 ? request : null;
-  return { method, request: number };
+  return { method, request: number, reportedInsecure: secure === false };
 }
 
 /**
@@ -92,42 +95,27 @@ export function senderTopOrigin(sender, origin) {
 }
 
 /**
- * One key per document: its tab and frame, and the document's own id where the browser
- * gives one.
- * @param {chrome.runtime.MessageSender} sender
+ * Who sent the message, as the request limits count callers: its document (its tab
+ * and frame, and the document's own id where the browser gives one), its tab, and the
+ * top-level site of `topOrigin` (from senderTopOrigin()).
+ * @param {chrome.runtime.MessageSender} sender @param {string} topOrigin
+ * @returns {import('./request_limits.js').Caller}
  */
-function pageKey(sender) {
-  const tab = sender.tab ? sender.tab.id : 'no-tab';
-  return `${tab}/${sender.frameId}/${sender.documentId || sender.url}`;
+export function callerOf(sender, topOrigin) {
+  const tab = sender.tab ? `${sender.tab.id}` : 'no-tab';
+  return { document: `${tab}/${sender.frameId}/${sender.documentId || sender.url}`, tab,
+           site: siteOf(topOrigin) };
 }
 
-// Bounds how many requests of one document wait at once.
-export function createPageLimiter() {
-  /** @type {Map<string, number>} */
-  const waitingPerPage = new Map();
-
-  /**
-   * Runs `answer()` for the page unless MAX_WAITING_PER_PAGE of its requests wait
-   * already; resolves with its answer or with too-many-requests.
-   * @param {chrome.runtime.MessageSender} sender
-   * @param {() => Promise<PageAnswer>} answer
-   * @returns {Promise<PageAnswer>}
-   */
-  async function within(sender, answer) {
-    const key = pageKey(sender);
-    const waiting = waitingPerPage.get(key) || 0;
-    if (waiting >= MAX_WAITING_PER_PAGE) return refusal(ERRORS.TooManyRequests);
-    waitingPerPage.set(key, waiting + 1);
-    try {
-      return await answer();
-    } finally {
-      const left = (waitingPerPage.get(key) || 1) - 1;
-      if (left > 0) waitingPerPage.set(key, left);
-      else waitingPerPage.delete(key);
-    }
-  }
-
-  return { within };
+/**
+ * Whether the sender is a secure context: its origin and its top-level page's are
+ * potentially trustworthy, and the bridge in its frame, which sees every ancestor, did
+ * not report otherwise. The page cannot speak for itself here: the origins are the
+ * browser's record and the report is the extension's own world's.
+ * @param {string} origin @param {string} topOrigin @param {{reportedInsecure: boolean}} request
+ */
+export function senderIsSecure(origin, topOrigin, request) {
+  return isTrustworthyOrigin(origin) && isTrustworthyOrigin(topOrigin) && !request.reportedInsecure;
 }
 
 /**

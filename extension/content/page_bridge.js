@@ -1,7 +1,9 @@
 // @ts-check
 // Runs in the extension's isolated world of every page: passes the page's requests to
 // the background and its answers back. Only the method crosses, from a message of
-// bounded size, with this bridge's own number for the request; the page's origin is not
+// bounded size, with this bridge's own number for the request and whether its frame is
+// a secure context (which only a frame sees of the frames between it and the top page,
+// and which the page's script cannot change in this world); the page's origin is not
 // sent from here, the background takes it from the browser's record of who sent the
 // message. When the background reports that the user is being asked for a request, the
 // page is told, by the page's id for it, while the request is unanswered.
@@ -24,6 +26,9 @@
   const CHANNEL = 'com.quorixgc.vl_marker';
   // A request is {"channel", "kind", "id", "method"}: a few dozen characters.
   const MAX_PAGE_MESSAGE_CHARS = 1024;
+  // The page's requests sent on and unanswered, at most; more are refused here, at no
+  // cost to the browser or other pages (the background keeps the same bound).
+  const MAX_UNANSWERED = 16;
   const api = globalThis.vlMarkerExtensionApi;
   const ERRORS = globalThis.vlMarkerPageErrors;
   // This bridge's request number -> the page's id for it, while unanswered. Numbers
@@ -86,6 +91,10 @@
     if (!Number.isSafeInteger(message.id) || typeof message.method !== 'string') return;
     /** @type {number} */
     const id = message.id;
+    if (unanswered.size >= MAX_UNANSWERED) {
+      answer(id, { error: ERRORS.TooManyRequests.text, code: ERRORS.TooManyRequests.code });
+      return;
+    }
     const request = nextRequest++;
     unanswered.set(request, { id, reported: false });
     /** @param {unknown} reply */
@@ -94,7 +103,7 @@
       answer(id, reply);
     }
     /** @type {import('../background/requests_from_pages.js').BridgeRequest} */
-    const toBackground = { method: message.method, request };
+    const toBackground = { method: message.method, request, secure: globalThis.isSecureContext === true };
     try {
       api.runtime.sendMessage(toBackground).then(settle, (error) => settle(unavailable(textOf(error))));
     } catch (error) {

@@ -27,5 +27,8 @@ globalThis.vlMarkerPageErrors = Object.freeze({
   }),
   TooManyRequests: Object.freeze({
     code: 'too-many-requests', text: 'Too many requests from this page'
+  }),
+  InsecureContext: Object.freeze({
+    code: 'insecure-context', text: 'This page is not a secure context: serve it over https'
   })
 });

@@ -162,6 +162,33 @@ test('an opaque origin or embedding site is refused without a prompt when no pol
   assert.deepEqual(t.prompted, []);
 });
 
+test('a caller that is not a secure context gets in only by the allow-list, never by the user', async () => {
+  const insecure = { code: 'insecure-context',
+                     error: 'This page is not a secure context: serve it over https' };
+  const refused = { error: 'Origin not allowed', code: 'origin-not-allowed' };
+  const plain = 'http://shop.example';
+  const rows = [
+    // policies, the allow-list's answer, the answer, what the host heard
+    [['none'], CID, insecure, ['policy']],
+    [['in-force'], CID, CID, ['policy', 'getCID']],
+    [['in-force'], refused, insecure, ['policy', 'getCID']],
+  ];
+  for (const [policies, listed, expected, heard] of rows) {
+    const t = setUp({ policies, underPolicy: [listed] });
+    await t.store.remember(plain, plain, 'allow');
+    assert.deepEqual(await t.gate.getCID(plain, plain, () => {}, false), expected);
+    assert.deepEqual(t.sent.map((r) => r.method), heard);
+    assert.ok(t.sent.every((r) => r.userAllowed !== true), 'a stored Allow is not used');
+    assert.deepEqual(t.prompted, []);
+  }
+  const t = setUp({ policies: ['in-force'] });
+  for (const [origin, top] of [['file://', 'file://'], ['null', 'https://a.example'],
+                               ['https://a.example', 'null']]) {
+    assert.deepEqual(await t.gate.getCID(origin, top, () => {}, false), insecure, origin);
+  }
+  assert.deepEqual(t.sent, [], 'file: and opaque origins never reach the host');
+});
+
 test('withdrawing makes the next call ask again', async () => {
   const t = setUp();
   await t.gate.getCID(SITE, SITE);

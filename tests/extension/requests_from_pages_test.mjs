@@ -1,9 +1,10 @@
-// What the background takes from a page's message, whom it takes it from, how many of a
-// page's requests may wait at once, and what the page is told of the host's answer.
+// What the background takes from a page's message, whom it takes it from and counts it
+// against, whether the sender is a secure context, and what the page is told of the
+// host's answer.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  createPageLimiter, MAX_WAITING_PER_PAGE, pageAnswer, readPageRequest, senderOrigin, senderTopOrigin,
+  callerOf, pageAnswer, readPageRequest, senderIsSecure, senderOrigin, senderTopOrigin,
 } from '../../extension/background/requests_from_pages.js';
 
 const cyclic = { method: 'getCID' };
@@ -25,7 +26,8 @@ test('a page\'s message is refused with its code unless it is a bounded object n
   }
 });
 
-test('only the method and the bridge\'s positive integer request number are taken', () => {
+test('only the method, the bridge\'s positive integer request number and its report of an '
+     + 'insecure frame are taken', () => {
   const cases = [
     [{ method: 'getCID', request: 5, origin: 'https://claimed.example' }, 5],
     [{ method: 'getCID', request: Number.MAX_SAFE_INTEGER }, Number.MAX_SAFE_INTEGER],
@@ -37,7 +39,12 @@ test('only the method and the bridge\'s positive integer request number are take
     [{ method: 'getCID', request: 2 ** 53 }, null],
   ];
   for (const [message, request] of cases) {
-    assert.deepEqual(readPageRequest(message), { method: 'getCID', request }, JSON.stringify(message));
+    assert.deepEqual(readPageRequest(message), { method: 'getCID', request, reportedInsecure: false },
+                     JSON.stringify(message));
+  }
+  for (const [secure, reportedInsecure] of [[false, true], [true, false], ['no', false], [0, false]]) {
+    assert.equal(readPageRequest({ method: 'getCID', secure }).reportedInsecure, reportedInsecure,
+                 String(secure));
   }
 });
 
@@ -69,34 +76,28 @@ test('the host\'s answer reaches the page as an identifier or an error with a co
   for (const [hostAnswer, page] of cases) assert.deepEqual(pageAnswer(hostAnswer), page);
 });
 
-// A page's answer that the test settles by hand.
-function held() {
-  let release;
-  const answer = new Promise((resolve) => { release = resolve; });
-  return { answer: () => answer, release };
-}
-
-test('one document may have MAX_WAITING_PER_PAGE requests waiting; another document, '
-     + 'and a later request once one is answered, are not held back', async () => {
-  const limiter = createPageLimiter();
+test('a caller is counted by its document, its tab and its top-level site', () => {
   const page = { tab: { id: 1 }, frameId: 0, documentId: 'doc-a', url: 'https://a.example/' };
-  const sameFrameNextDocument = { ...page, documentId: 'doc-b' };
-  const gate = held();
-  const waiting = Array.from({ length: MAX_WAITING_PER_PAGE }, () => limiter.within(page, gate.answer));
-  assert.equal((await limiter.within(page, gate.answer)).code, 'too-many-requests');
-  assert.deepEqual(await limiter.within(sameFrameNextDocument, async () => ({ cid: 'b' })), { cid: 'b' });
-  assert.deepEqual(await createPageLimiter().within(page, async () => ({ cid: 'fresh' })), { cid: 'fresh' },
-                   'each limiter counts its own');
-  gate.release({ cid: 'a' });
-  assert.equal((await Promise.all(waiting)).length, MAX_WAITING_PER_PAGE);
-  assert.deepEqual(await limiter.within(page, async () => ({ cid: 'a' })), { cid: 'a' });
+  const caller = callerOf(page, 'https://www.a.example');
+  assert.deepEqual(caller, { document: '1/0/doc-a', tab: '1', site: 'https://a.example' });
+  assert.notEqual(callerOf({ ...page, documentId: 'doc-b' }, 'https://a.example').document, caller.document,
+                  'the next document of the frame is counted apart');
+  assert.notEqual(callerOf({ ...page, frameId: 2 }, 'https://a.example').document, caller.document);
+  assert.equal(callerOf({ ...page, tab: { id: 2 } }, 'https://a.example').tab, '2');
 });
 
-test('a request whose answer fails still frees its place', async () => {
-  const limiter = createPageLimiter();
-  const page = { tab: { id: 1 }, frameId: 0, url: 'https://a.example/' };
-  for (let i = 0; i < MAX_WAITING_PER_PAGE + 1; i++) {
-    await assert.rejects(limiter.within(page, async () => { throw new Error('gone'); }));
+test('a sender is a secure context only if both origins can be and the bridge did not say otherwise', () => {
+  const secure = { reportedInsecure: false };
+  const cases = [
+    ['https://a.example', 'https://a.example', secure, true],
+    ['http://127.0.0.1:8080', 'http://localhost:3000', secure, true],
+    ['https://a.example', 'https://a.example', { reportedInsecure: true }, false],
+    ['https://ads.example', 'http://news.example', secure, false],
+    ['http://ads.example', 'https://news.example', secure, false],
+    ['null', 'https://news.example', secure, false],
+    ['file://', 'file://', secure, false],
+  ];
+  for (const [origin, topOrigin, request, expected] of cases) {
+    assert.equal(senderIsSecure(origin, topOrigin, request), expected, `${origin} in ${topOrigin}`);
   }
-  assert.deepEqual(await limiter.within(page, async () => ({ cid: 'a' })), { cid: 'a' });
 });
