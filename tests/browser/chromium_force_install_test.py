@@ -10,7 +10,6 @@ exits 77 (skipped) without it."""
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 
@@ -36,15 +35,9 @@ host_name = identity["host_name"]
 # The next version: the same sources and key, one tweak higher.
 parts = version.split(".")
 next_version = ".".join(parts[:-1] + [str(int(parts[-1]) + 1)])
-next_source = os.path.join(work, "next-source")
-shutil.copytree(source, next_source)
-with open(os.path.join(next_source, "manifest.json")) as f:
-    next_manifest = f.read().replace(f'"version": "{version}"', f'"version": "{next_version}"')
-with open(os.path.join(next_source, "manifest.json"), "w") as f:
-    f.write(next_manifest)
 next_package = os.path.join(work, "next-package")
 subprocess.run([sys.executable, pack, "extension", "--product", product_file, "--source",
-                next_source, "--key", key, "--version", next_version, "--chromium", chromium,
+                source, "--key", key, "--version", next_version, "--chromium", chromium,
                 "--out", next_package], check=True)
 
 
