@@ -25,6 +25,10 @@ import native_messaging  # noqa: E402
 
 HOST_NAME = "com.quorixgc.vl_marker"
 STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
+# The bound of one step of a scenario: one request to the browser, one page's load, one
+# window's opening. A slow machine makes a scenario slow, never failing: nothing bounds
+# a whole scenario, and a step that stalls fails with its own name.
+STEP_SECONDS = 90
 
 # A page's call, as text: "cid:<identifier>" or "rejected:<the rejection's message>".
 GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
@@ -278,29 +282,45 @@ class NumberedRequests:
         self.waiting = {}
         self.socket = None
 
+    # A loopback connection needs no keepalive, and a browser slowed down by a busy
+    # machine can miss a ping's deadline: the library would then drop the connection
+    # under every request still waiting.
+    CONNECT_OPTIONS = {"max_size": None, "ping_interval": None}
+
     def listen(self, socket):
         self.socket = socket
         asyncio.get_running_loop().create_task(self._receive())
 
     async def _receive(self):
         from websockets.exceptions import ConnectionClosed
+        closed = "the browser closed its end"
         try:
             async for text in self.socket:
                 message = json.loads(text)
                 waiter = self.waiting.pop(message.get("id"), None)
                 if waiter and not waiter.done():
                     waiter.set_result(message)
-        except ConnectionClosed:
-            pass  # the browser went, as a test that quits it wants
+        except ConnectionClosed as error:
+            closed = f"the connection closed ({error})"  # as a test that quits it wants
+        # No request waits for an answer that can no longer come.
+        for waiter in self.waiting.values():
+            if not waiter.done():
+                waiter.set_exception(RuntimeError(f"no answer: {closed}"))
+        self.waiting.clear()
 
-    async def request(self, method, params=None, **members):
-        """Sends one request (with any further top-level `members`); its answer."""
+    async def request(self, method, params=None, seconds=STEP_SECONDS, **members):
+        """Sends one request (with any further top-level `members`); its answer, within
+        `seconds` (StepStalled naming the request otherwise)."""
         number = next(self.ids)
         waiter = asyncio.get_running_loop().create_future()
         self.waiting[number] = waiter
         await self.socket.send(json.dumps({"id": number, "method": method,
                                            "params": params or {}, **members}))
-        return await waiter
+        try:
+            return await bounded(waiter, f"the browser's answer to {method} "
+                                         f"{json.dumps(params or {})[:160]}", seconds)
+        finally:
+            self.waiting.pop(number, None)
 
 
 class Browser:
@@ -321,12 +341,34 @@ class Browser:
         self.process.wait()
 
 
-def run_bounded(coroutine, seconds, what):
-    """Runs the coroutine, failing with a clear message after `seconds`."""
+class StepStalled(Exception):
+    """A step of a scenario had no outcome within its bound; the text names the step and
+    what it waited for."""
+
+
+async def bounded(awaitable, what, seconds=STEP_SECONDS):
+    """The outcome of `awaitable`, or StepStalled naming `what` after `seconds`."""
     try:
-        return asyncio.run(asyncio.wait_for(coroutine, seconds))
+        return await asyncio.wait_for(awaitable, seconds)
     except asyncio.TimeoutError:
-        print(f"FAIL {what}: no result within {seconds} s")
+        raise StepStalled(f"{what}: nothing within {seconds} s") from None
+
+
+async def until(probe, ok, what, seconds=STEP_SECONDS):
+    """poll() that raises StepStalled naming `what` (and the last value seen) when `ok`
+    never held; returns the value that satisfied it."""
+    value = await poll(probe, ok, seconds)
+    if not ok(value):
+        raise StepStalled(f"{what}: not within {seconds} s (last seen {value!r:.200})")
+    return value
+
+
+def run_steps(coroutine, what):
+    """Runs the scenario; a stalled step fails the test naming the scenario and step."""
+    try:
+        return asyncio.run(coroutine)
+    except StepStalled as stalled:
+        print(f"FAIL {what}: {stalled}")
         sys.exit(1)
 
 
@@ -527,5 +569,5 @@ def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked
     MachinePolicy(wine, failures, allowed_origin)
     registration = HostRegistration(work, host_manifest, manifest_dir(work), wine_run,
                                     prefix, host_exe)
-    run_bounded(under_policy(registration), 180, f"{what} under an origin policy")
+    run_steps(under_policy(registration), f"{what} under an origin policy")
     failures.exit()

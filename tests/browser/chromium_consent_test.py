@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, Wine, fresh_dir, run_bounded, wait_ready
+from browser_harness import Failures, HostRegistration, Wine, fresh_dir, run_steps, wait_ready
 from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 from consent_checks import (CALL_IN_FRAME, check_after_restart, check_consent_flow,
                             check_example_page_states, check_withdrawing, consent_sites)
@@ -69,7 +69,7 @@ async def shoot(browser, prompts):
 
 registration = HostRegistration(work, host_manifest, os.path.join(profile, "NativeMessagingHosts"),
                                 wine_run, prefix, host_exe)
-run_bounded(first_session(), 240, "Chromium, first session")
-run_bounded(check_after_restart(start, failures, urls), 120, "Chromium, after a restart")
+run_steps(first_session(), "Chromium, first session")
+run_steps(check_after_restart(start, failures, urls), "Chromium, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -16,7 +16,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
                              check_stored_answer, cid_of, fresh_dir, in_private_mount_namespace,
-                             poll, run_bounded, serve_files)
+                             poll, run_steps, serve_files)
 from chromium_cdp import Chromium, ChromiumPrompts
 
 POLICY_DIR = "/etc/chromium"
@@ -148,7 +148,7 @@ async def updated(cid):
         await browser.close()
 
 
-cid = run_bounded(force_installed(), 240, "Chromium force-installing the release's .crx")
-run_bounded(updated(cid), 180, "Chromium after the update")
+cid = run_steps(force_installed(), "Chromium force-installing the release's .crx")
+run_steps(updated(cid), "Chromium after the update")
 print("requests served:", requested)
 failures.exit()

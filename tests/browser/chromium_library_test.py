@@ -18,7 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, answer_prompt,
-                             fresh_dir, poll, run_bounded, serve_pages)
+                             fresh_dir, poll, run_steps, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
 from consent_checks import still_pending
 from library_harness import ask, check_timeout_spares_the_user, library_pages, silent_host
@@ -129,9 +129,9 @@ async def under_policy():
 
 if policy_mode:
     MachinePolicy(wine, failures, f"http://127.0.0.1:{port}")
-    run_bounded(under_policy(), 120, "the library under an origin policy in Chromium")
+    run_steps(under_policy(), "the library under an origin policy in Chromium")
 else:
-    run_bounded(identifier(), 120, "the library's identifier in Chromium")
-    run_bounded(unavailable_then_silent(), 60, "the library without a working host in Chromium")
-    run_bounded(without_extension(), 60, "the library without the extension in Chromium")
+    run_steps(identifier(), "the library's identifier in Chromium")
+    run_steps(unavailable_then_silent(), "the library without a working host in Chromium")
+    run_steps(without_extension(), "the library without the extension in Chromium")
 failures.exit()

@@ -23,7 +23,7 @@ import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import (GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
-                             call_allowing, fresh_dir, poll, run_bounded, serve_pages)
+                             call_allowing, fresh_dir, poll, run_steps, serve_pages)
 
 kind, binary, extension, level1_extension, host_manifest, wine_run, prefix, host_exe, work = \
     sys.argv[1:10]
@@ -243,8 +243,8 @@ async def host_that_exits():
                        f"{registration.exit_count()} exits")
 
 
-run_bounded(hostile_page(), 120, f"{kind}: a hostile page")
-run_bounded(level1_extension_with_this_host(), 60, f"{kind}: the first release's extension")
-run_bounded(this_extension_with_stand_ins(), 60, f"{kind}: stand-in hosts")
-run_bounded(host_that_exits(), 60, f"{kind}: a host that exits")
+run_steps(hostile_page(), f"{kind}: a hostile page")
+run_steps(level1_extension_with_this_host(), f"{kind}: the first release's extension")
+run_steps(this_extension_with_stand_ins(), f"{kind}: stand-in hosts")
+run_steps(host_that_exits(), f"{kind}: a host that exits")
 failures.exit()

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, Wine, fresh_dir, poll, run_bounded
+from browser_harness import Failures, HostRegistration, Wine, fresh_dir, poll, run_steps
 from consent_checks import (CALL, check_after_restart, check_consent_flow,
                             check_example_page_states, check_withdrawing, consent_sites)
 from firefox_bidi import Firefox, FirefoxPrompts
@@ -71,7 +71,7 @@ async def open_options(browser, prompts):
 registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
-run_bounded(first_session(), 240, "Firefox, first session")
-run_bounded(check_after_restart(start, failures, urls), 120, "Firefox, after a restart")
+run_steps(first_session(), "Firefox, first session")
+run_steps(check_after_restart(start, failures, urls), "Firefox, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -13,7 +13,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
                              check_stored_answer, fresh_dir, in_private_mount_namespace, poll,
-                             run_bounded, serve_files)
+                             run_steps, serve_files)
 from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, package, wine_run, prefix, host_exe, work = sys.argv[1:7]
@@ -66,6 +66,6 @@ async def force_installed():
         await browser.close()
 
 
-run_bounded(force_installed(), 240, "Firefox force-installing the release's .xpi")
+run_steps(force_installed(), "Firefox force-installing the release's .xpi")
 print("requests served:", requested)
 failures.exit()

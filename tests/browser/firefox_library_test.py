@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (Failures, HostRegistration, Wine, fresh_dir, run_bounded,
+from browser_harness import (Failures, HostRegistration, Wine, fresh_dir, run_steps,
                              serve_pages)
 from firefox_bidi import Firefox, FirefoxPrompts
 from library_harness import ask, check_timeout_spares_the_user, library_pages
@@ -58,5 +58,5 @@ async def check():
 HostRegistration(fresh_dir(os.path.join(work, "host")), host_manifest,
                  os.path.join(home, ".mozilla", "native-messaging-hosts"), wine_run, prefix,
                  host_exe)
-run_bounded(check(), 120, "the library in Firefox")
+run_steps(check(), "the library in Firefox")
 failures.exit()
