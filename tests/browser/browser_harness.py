@@ -389,7 +389,7 @@ async def poll(probe, ok, seconds, step=0.05):
 PAGE_READY = "document.body.dataset.ready === 'true'"
 
 
-async def wait_ready(evaluate, handle, seconds=30):
+async def wait_ready(evaluate, handle, seconds=STEP_SECONDS):
     """Waits (bounded) until the page `handle` is ready, `evaluate` being the evaluate of
     the browser or of the prompts' driver; whether it became ready."""
     return await poll(lambda: evaluate(handle, PAGE_READY), lambda ready: ready is True,
@@ -400,16 +400,17 @@ async def answer_prompt(prompts, handle, button):
     """Clicks Allow or Block in the prompt once it accepts the click."""
     await poll(lambda: prompts.evaluate(
         handle, f"{PAGE_READY} && !document.getElementById('{button}').disabled"),
-        lambda enabled: enabled is True, 30)
+        lambda enabled: enabled is True, STEP_SECONDS)
     try:
         await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
     except RuntimeError:
         pass  # the window closed as the click answered it
 
 
-async def call_allowing(browser, prompts, page, expression, seconds=20):
+async def call_allowing(browser, prompts, page, expression, seconds=STEP_SECONDS):
     """The page's call, allowed in the prompt if one opens for it (a page the user
-    allowed before, or one an administrator's list decides, opens none)."""
+    allowed before, or one an administrator's list decides, opens none). A call that
+    neither settles nor opens a prompt within `seconds` is a stalled step."""
     call = asyncio.ensure_future(browser.evaluate(page, expression))
 
     async def settled_or_allowed():
@@ -420,7 +421,8 @@ async def call_allowing(browser, prompts, page, expression, seconds=20):
             await answer_prompt(prompts, prompt, "allow")
         return prompt is not None
 
-    await poll(settled_or_allowed, bool, seconds)
+    await until(settled_or_allowed, bool, "the page's call: its answer or its consent prompt",
+                seconds)
     return await call
 
 
@@ -482,7 +484,7 @@ async def check_example_page(browser, url, failures, cid):
     page = await browser.open_page(url)
     shown = await poll(lambda: browser.evaluate(page, EXAMPLE_SHOWS),
                        lambda shown: isinstance(shown, str) and
-                       not shown.startswith(("checking", "waiting")), 10)
+                       not shown.startswith(("checking", "waiting")), STEP_SECONDS)
     failures.check("the example page shows the identifier and that the extension answered",
                    shown == f"present|extension installed|extension|{cid}", repr(shown))
 

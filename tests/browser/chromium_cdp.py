@@ -8,7 +8,8 @@ import os
 
 import websockets
 
-from browser_harness import Browser, NumberedRequests, StepStalled, sandbox_flags, until
+from browser_harness import (STEP_SECONDS, Browser, NumberedRequests, StepStalled, sandbox_flags,
+                             until)
 
 
 class Chromium(NumberedRequests):
@@ -98,7 +99,7 @@ class Chromium(NumberedRequests):
         targets = (await self.send("Target.getTargets"))["targetInfos"]
         return [t for t in targets if t["type"] == "page" and t["url"].startswith(url_prefix)]
 
-    async def wait_for_page(self, url_prefix, seconds=10):
+    async def wait_for_page(self, url_prefix, seconds):
         """The first page whose URL starts with `url_prefix`, attached once it has loaded:
         (targetId, session); None if none opens in time."""
         for _ in range(int(seconds / 0.05)):
@@ -142,7 +143,7 @@ class ChromiumPrompts:
         """The prompt of the extension that `host_manifest` allows first."""
         return cls(browser, extension_url(host_manifest))
 
-    async def wait_open(self, seconds):
+    async def wait_open(self, seconds=STEP_SECONDS):
         return await self.browser.wait_for_page(self.prompt_url, seconds)
 
     async def evaluate(self, handle, expression):

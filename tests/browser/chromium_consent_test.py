@@ -56,7 +56,7 @@ async def shoot(browser, prompts):
     page = await browser.open_page(f"http://localhost:{second_port}/embedding.html?frame="
                                    f"http://127.0.0.1:{first_port}/frame.html")
     call = asyncio.ensure_future(browser.evaluate(page, CALL_IN_FRAME))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     if prompt is None:
         failures.check("the prompt opens for the screenshot", False)
         return

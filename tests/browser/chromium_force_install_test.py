@@ -14,9 +14,9 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
-                             check_stored_answer, cid_of, fresh_dir, in_private_mount_namespace,
-                             poll, run_steps, serve_files)
+from browser_harness import (GET, PROBE_PAGE, STEP_SECONDS, Failures, HostRegistration, Wine,
+                             call_allowing, check_stored_answer, cid_of, fresh_dir,
+                             in_private_mount_namespace, poll, run_steps, serve_files)
 from chromium_cdp import Chromium, ChromiumPrompts
 
 POLICY_DIR = "/etc/chromium"
@@ -125,7 +125,7 @@ async def force_installed():
                        check == {"status": "update_available", "version": next_version},
                        repr(check))
         next_crx = f"/vl_marker/vl_marker-extension-{next_version}.crx"
-        await poll(lambda: next_crx in requested, bool, 10, step=0.1)
+        await poll(lambda: next_crx in requested, bool, STEP_SECONDS, step=0.1)
         failures.check("Chromium fetched the next .crx", next_crx in requested, str(requested))
         # Chromium installs an update of a running extension when it is idle; a page's
         # host connection keeps it busy, so the update lands at the next start at latest.

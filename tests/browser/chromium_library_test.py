@@ -17,8 +17,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, answer_prompt,
-                             fresh_dir, poll, run_steps, serve_pages)
+from browser_harness import (STEP_SECONDS, Failures, HostRegistration, MachinePolicy, Wine,
+                             answer_prompt, fresh_dir, poll, run_steps, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
 from consent_checks import still_pending
 from library_harness import ask, check_timeout_spares_the_user, library_pages, silent_host
@@ -54,7 +54,7 @@ async def identifier():
         # call with a short timeout below: the policy question comes before the prompt.
         other = await browser.open_page(f"http://localhost:{port}/library.html")
         call = asyncio.ensure_future(browser.evaluate(other, ask()))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         failures.check("an origin's first call opens the prompt", prompt is not None)
         failures.check("with no timeout given, the call waits while nobody answers",
                        await still_pending(call, 1.0))
@@ -65,7 +65,7 @@ async def identifier():
                        answer == "extension code:not-allowed-by-user", repr(answer))
 
         # The answered prompt's window closes itself; the next prompt must be a new one.
-        await poll(prompts.count, lambda count: not count, 30)
+        await poll(prompts.count, lambda count: not count, STEP_SECONDS)
         page = await browser.open_page(page_url)
         answer = await check_timeout_spares_the_user(browser, prompts, failures, page)
         stored = wine.stored_cid()

@@ -142,7 +142,7 @@ class FirefoxPrompts:
         return [c for c in await self.browser.contexts_at("moz-extension://")
                 if c["url"].endswith("/prompt.html")]
 
-    async def wait_open(self, seconds):
+    async def wait_open(self, seconds=STEP_SECONDS):
         for _ in range(int(seconds / 0.05)):
             found = await self._prompts()
             if found:

@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, Wine, fresh_dir, poll, run_steps
+from browser_harness import (STEP_SECONDS, Failures, HostRegistration, Wine, fresh_dir, poll,
+                             run_steps)
 from consent_checks import (CALL, check_after_restart, check_consent_flow,
                             check_example_page_states, check_withdrawing, consent_sites)
 from firefox_bidi import Firefox, FirefoxPrompts
@@ -53,14 +54,14 @@ async def open_options(browser, prompts):
     page, so an extension page opens it: the prompt of a further origin, then closed."""
     page = await browser.open_page(f"http://localhost:{second_port}/probe.html")
     call = asyncio.ensure_future(browser.evaluate(page, CALL))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     if prompt is None:
         failures.check("a prompt opens for a further origin", False)
         return None
     await prompts.evaluate(prompt, """browser.windows.create(
         {url: browser.runtime.getURL('options.html')}).then(() => true)""")
     found = await poll(lambda: browser.contexts_at(prompts.extension_url + "options.html"),
-                       bool, 30)
+                       bool, STEP_SECONDS)
     options = found[0]["context"] if found else None
     await prompts.close(prompt)
     await call

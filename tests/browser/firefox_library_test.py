@@ -39,7 +39,7 @@ async def check():
         # call with a short timeout below: the policy question comes before the prompt.
         other = await browser.open_page(f"http://localhost:{port}/library.html")
         call = asyncio.ensure_future(browser.evaluate(other, ask()))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         if prompt is not None:
             await prompts.close(prompt)
         answer = await call
