@@ -8,27 +8,29 @@
 cmake_minimum_required(VERSION 3.25)
 
 # RULE           FOLDER      ARGUMENTS
-#   only-itself:   its files include only its own headers and the standard library
+#   only-itself:   its files include only its own headers, the standard library and the
+#                  headers of the folders named after it
 #   only-through:  each layer of the named headers is reached through its named headers
 #                  alone (a layer may name several)
 #   none-of:       its files include nothing of the named folders
 set(rules
   "only-itself   identifier"
-  "only-itself   store"
-  "only-itself   policy"
+  "only-itself   registry"
+  "only-itself   store       registry"
+  "only-itself   policy      registry"
   "only-itself   protocol"
   "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h
                              protocol/page_errors.h"
   "only-through  native_host store/obtain_computer_id.h
                              policy/origin_policy.h policy/describe_origin_policy.h
                              protocol/page_errors.h"
-  "none-of       host        identifier store plugin platform policy native_host"
+  "none-of       nphost      identifier store plugin platform policy native_host"
 )
 
 # Windows headers belong to the code that runs only on Windows.
 set(windows_folders
-  platform/win32 plugin host native_host
-  tests/win32 tests/host/plugin tests/concurrency bench/win32 bench/companion
+  platform/win32 plugin nphost native_host
+  tests/win32 tests/nphost/plugin tests/concurrency bench/win32 bench/companion
 )
 set(windows_header_pattern
   "^(windows|winbase|windef|winerror|winnt|winreg|winuser|winver|winsock2|ws2tcpip|iphlpapi|psapi|tlhelp32|shlobj|shellapi|objbase|wincrypt)\\.h$")
@@ -99,8 +101,12 @@ foreach(file IN LISTS sources)
         continue()
       endif()
       if(kind STREQUAL "only-itself")
-        if(project_header AND NOT included_layer STREQUAL folder)
-          report(${file} ${number} "${shown}" "${folder}/ includes only itself")
+        if(project_header AND NOT included_layer STREQUAL folder AND NOT included_layer IN_LIST rule)
+          set(also "")
+          foreach(other IN LISTS rule)
+            string(APPEND also " and ${other}/")
+          endforeach()
+          report(${file} ${number} "${shown}" "${folder}/ includes only itself${also}")
         elseif(NOT project_header AND bracket STREQUAL "<" AND include MATCHES "\\.")
           report(${file} ${number} "${shown}" "${folder}/ includes only the standard library")
         endif()
