@@ -280,6 +280,7 @@ class NumberedRequests:
     def __init__(self):
         self.ids = itertools.count(1)
         self.waiting = {}
+        self.sessions = {}
         self.socket = None
 
     # A loopback connection needs no keepalive, and a browser slowed down by a busy
@@ -300,6 +301,8 @@ class NumberedRequests:
                 waiter = self.waiting.pop(message.get("id"), None)
                 if waiter and not waiter.done():
                     waiter.set_result(message)
+                if "id" not in message:
+                    self.on_event(message)
         except ConnectionClosed as error:
             closed = f"the connection closed ({error})"  # as a test that quits it wants
         # No request waits for an answer that can no longer come.
@@ -314,6 +317,7 @@ class NumberedRequests:
         number = next(self.ids)
         waiter = asyncio.get_running_loop().create_future()
         self.waiting[number] = waiter
+        self.sessions[number] = members.get("sessionId")
         await self.socket.send(json.dumps({"id": number, "method": method,
                                            "params": params or {}, **members}))
         try:
@@ -321,6 +325,17 @@ class NumberedRequests:
                                          f"{json.dumps(params or {})[:160]}", seconds)
         finally:
             self.waiting.pop(number, None)
+            self.sessions.pop(number, None)
+
+    def on_event(self, message):
+        """A message that answers no request; the browser's driver may watch for some."""
+
+    def fail_session(self, session, why):
+        """Fails every request still waiting on `session`: its page has gone, and a
+        browser need not answer for a page that closed while it worked."""
+        for number, waiter in list(self.waiting.items()):
+            if self.sessions.get(number) == session and not waiter.done():
+                waiter.set_exception(RuntimeError(why))
 
 
 class Browser:
@@ -401,10 +416,13 @@ async def answer_prompt(prompts, handle, button):
     await poll(lambda: prompts.evaluate(
         handle, f"{PAGE_READY} && !document.getElementById('{button}').disabled"),
         lambda enabled: enabled is True, STEP_SECONDS)
+    # The click comes after the evaluation has answered: the click closes the window, and
+    # an evaluation still running in a window that closes may never be answered.
     try:
-        await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
+        await prompts.evaluate(
+            handle, f"setTimeout(() => document.getElementById('{button}').click()), true")
     except RuntimeError:
-        pass  # the window closed as the click answered it
+        pass  # the window closed before the evaluation answered
 
 
 async def call_allowing(browser, prompts, page, expression, seconds=STEP_SECONDS):

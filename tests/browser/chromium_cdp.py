@@ -47,6 +47,11 @@ class Chromium(NumberedRequests):
         self.listen(await websockets.connect(f"ws://127.0.0.1:{lines[0]}{lines[1]}",
                                              **self.CONNECT_OPTIONS))
 
+    def on_event(self, message):
+        if message.get("method") == "Target.detachedFromTarget":
+            session = message.get("params", {}).get("sessionId")
+            self.fail_session(session, f"the page of session {session} closed")
+
     async def send(self, method, params=None, session=None):
         members = {"sessionId": session} if session else {}
         message = await self.request(method, params, **members)
