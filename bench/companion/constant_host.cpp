@@ -17,7 +17,7 @@ int main() {
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = [] { return std::string("0123abcd"); };
     handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
-        return vlm::LoadOriginPolicy(policy);
+        return vlm::win32::LoadOriginPolicy(policy);
     };
     try {
         return vlm::RunHostSession(input, output, handlers);
