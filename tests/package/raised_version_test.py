@@ -3,8 +3,8 @@ changing one line. A copy of the sources with project(VERSION) raised to 1.2.3.4
 configured and built once (the 32-bit release, no tests), and every part of the
 release carries the new version: the file names, the manifest of the .crx, .xpi and
 store zip, the update manifest, the packages' ProductVersion (msiinfo), the npm
-package, the host's answer to hello (under Wine); the plug-in's own version resource
-keeps 1.0.0.1 (read from the DLL's bytes)."""
+package, the host's answer to hello (under Wine) and its version resource; the plug-in's
+own version resource keeps 1.0.0.1 (both read from the files' bytes)."""
 
 import json
 import os
@@ -116,13 +116,28 @@ def fixed_file_version(dll):
     return dotted(ms, ls), dotted(pms, pls), data
 
 
+def version_texts(data):
+    """The FileVersion and ProductVersion strings of a version resource's string block."""
+    found = {}
+    for name in ("FileVersion", "ProductVersion"):
+        match = re.search(re.escape(name.encode("utf-16-le")) +
+                          rb"\x00\x00(?:\x00\x00)?((?:[^\x00]\x00)+)", data)
+        found[name] = match.group(1).decode("utf-16-le") if match else None
+    return found
+
+
+host_file, host_product, host_data = fixed_file_version(os.path.join(folder, "vl_marker_host.exe"))
+check(f"the host's file and product version are {RAISED}",
+      (host_file, host_product) == (RAISED, RAISED), f"{host_file}, {host_product}")
+check(f"the host's FileVersion and ProductVersion texts are {RAISED}",
+      version_texts(host_data) == {"FileVersion": RAISED, "ProductVersion": RAISED},
+      str(version_texts(host_data)))
+
 file_version, product_version, data = fixed_file_version(os.path.join(folder, "vl_marker.dll"))
 check("the plug-in's file and product version stay 1.0.0.1",
       (file_version, product_version) == ("1.0.0.1", "1.0.0.1"),
       f"{file_version}, {product_version}")
-texts = {name: re.search(re.escape(name.encode("utf-16-le")) + rb"\x00\x00(?:\x00\x00)?((?:[^\x00]\x00)+)",
-                         data) for name in ("FileVersion", "ProductVersion")}
-shown = {name: m.group(1).decode("utf-16-le") if m else None for name, m in texts.items()}
+shown = version_texts(data)
 check('the plug-in\'s FileVersion and ProductVersion texts stay "1, 0, 0, 1"',
       shown == {"FileVersion": "1, 0, 0, 1", "ProductVersion": "1, 0, 0, 1"}, str(shown))
 check("the plug-in names no raised version", "1, 2, 3, 4".encode("utf-16-le") not in data and
