@@ -140,14 +140,14 @@ class FirefoxPrompts:
 
     async def _prompts(self):
         return [c for c in await self.browser.contexts_at("moz-extension://")
-                if c["url"].endswith("/prompt.html")]
+                if c["url"].endswith("/pages/prompt.html")]
 
     async def wait_open(self, seconds=STEP_SECONDS):
         for _ in range(int(seconds / 0.05)):
             found = await self._prompts()
             if found:
                 context = found[0]
-                self.extension_url = context["url"][:-len("prompt.html")]
+                self.extension_url = context["url"][:-len("pages/prompt.html")]
                 await until(lambda: self.browser.evaluate(context["context"], "document.readyState"),
                             lambda state: state == "complete", f"the load of {context['url']}")
                 return context

@@ -59,8 +59,8 @@ async def open_options(browser, prompts):
         failures.check("a prompt opens for a further origin", False)
         return None
     await prompts.evaluate(prompt, """browser.windows.create(
-        {url: browser.runtime.getURL('options.html')}).then(() => true)""")
-    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "options.html"),
+        {url: browser.runtime.getURL('pages/options.html')}).then(() => true)""")
+    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "pages/options.html"),
                        bool, STEP_SECONDS)
     options = found[0]["context"] if found else None
     await prompts.close(prompt)
@@ -73,6 +73,6 @@ registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
 run_steps(first_session(), "Firefox, first session")
-run_steps(check_after_restart(start, failures, urls), "Firefox, after a restart")
+run_steps(check_after_restart(start, failures, urls, open_options), "Firefox, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()
