@@ -7,7 +7,8 @@
   pack.py extension --product JSON --source DIR --key KEY --version V --chromium EXE
                     --out DIR [--store-id ID]... [--url URL]
       lays out in --out: extension/ (the manifest with its "key", for "load unpacked"),
-      the host manifests, the store zip, the .xpi and the .crx of version V, and
+      the host manifests, the store zip, the .xpi and the .crx of version V (written
+      into the manifest, the one packed file that is not its source as it is), and
       updates.xml for URL (the folder the organisation serves the .crx from) or, without
       one, updates.xml.template; identity.json says which IDs all of them name
   pack.py zip DIR ZIP
@@ -110,6 +111,17 @@ def files_under(root):
         for name in files:
             found.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
     return sorted(found)
+
+
+def with_version(manifest, version):
+    """The manifest with "version" after "name", the rest in its order: the source
+    holds none, so that project(VERSION) is the only place a release names it."""
+    versioned = {}
+    for name, value in manifest.items():
+        versioned[name] = value
+        if name == "name":
+            versioned["version"] = version
+    return versioned
 
 
 def with_key(manifest, key_b64, update_url):
@@ -341,8 +353,10 @@ def command_extension(args):
     update_url = url + "updates.xml" if url else None
     with open(os.path.join(args.source, "manifest.json"), encoding="utf-8") as f:
         manifest = json.load(f)
-    if manifest.get("version") != args.version:
-        fail(f"extension/manifest.json has version {manifest.get('version')}, the project {args.version}")
+    if "version" in manifest:
+        fail("extension/manifest.json holds a version: the build writes project(VERSION)")
+    if "name" not in manifest:
+        fail("extension/manifest.json has no name")
     if "key" in manifest:
         fail("extension/manifest.json holds a key: the build writes it from the key in use")
     gecko = manifest.get("browser_specific_settings", {}).get("gecko", {}).get("id")
@@ -356,12 +370,17 @@ def command_extension(args):
     for name in names:
         os.makedirs(os.path.dirname(os.path.join(unpacked, name)), exist_ok=True)
         shutil.copyfile(os.path.join(args.source, name), os.path.join(unpacked, name))
+    if "manifest.json" not in names:
+        fail("the extension has no manifest.json")
     base = f"vl_marker-extension-{args.version}"
+    # The manifest is the one packed file that is not its source: it gains the version.
     # A store gives the extension its own ID and update URL, and Firefox knows neither
-    # "key" nor "update_url": the store zip and the .xpi hold the manifest as written.
+    # "key" nor "update_url": the store zip and the .xpi hold no more than that.
     # The .crx updates from the organisation's server.
-    write_zip(os.path.join(out, base + ".zip"), args.source, names)
-    write_zip(os.path.join(out, base + ".xpi"), args.source, names)
+    manifest = with_version(manifest, args.version)
+    write_text(os.path.join(unpacked, "manifest.json"), json.dumps(manifest, indent=2) + "\n")
+    write_zip(os.path.join(out, base + ".zip"), unpacked, names)
+    write_zip(os.path.join(out, base + ".xpi"), unpacked, names)
     write_text(os.path.join(unpacked, "manifest.json"),
                json.dumps(with_key(manifest, base64.b64encode(der).decode(), update_url),
                           indent=2) + "\n")

@@ -3,10 +3,12 @@ the companion's figures under Wine, each beside a baseline measured in the same 
 printed as a Markdown section.
 
 - getCID from a page through the extension on a kept connection, against the same
-  round trip to a host that answers a constant (two browsers side by side, batches
-  alternating between them); in each browser the user allows the page's origin in the
-  extension's consent prompt first, so every timed call is an allowed origin's (a
-  stored decision, then getCID with userAllowed true);
+  round trips to a host that answers a constant (two browsers side by side, batches
+  alternating between them), for a page the user allowed and for one the
+  administrator's list allows. The user allows the page's origin in the extension's
+  consent prompt first, so each timed call is one round trip (a stored decision, then
+  getCID with userAllowed true); under a machine policy each call is two (`policy`,
+  then getCID), which keeps undecided pages from the host;
 - the host's cold start (start to exit at the end of input; and with one getCID
   answered), against an empty console program's, runs interleaved;
 - what answering by the origin policy costs per request: reading it for every request
@@ -14,9 +16,10 @@ printed as a Markdown section.
   with and without a machine policy (policy_per_request.exe).
 
 BENCH_COMPANION_BATCHES, BENCH_COMPANION_CALLS and BENCH_COMPANION_STARTS trade time
-for noise."""
+for noise; BENCH_SMOKE=1 makes them a few, to show the benchmark still runs."""
 
 import os
+import contextlib
 import statistics
 import subprocess
 import sys
@@ -28,14 +31,16 @@ tests = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "te
 sys.path.insert(0, os.path.join(tests, "browser"))
 sys.path.insert(0, os.path.join(tests, "support"))
 import native_messaging  # noqa: E402
-from browser_harness import HostRegistration, fresh_dir, run_bounded, serve_pages  # noqa: E402
+from browser_harness import (GET, Failures, HostRegistration, MachinePolicy, Wine,  # noqa: E402
+                             call_allowing, fresh_dir, run_steps, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts  # noqa: E402
-from consent_checks import call_allowing, origin_of  # noqa: E402
+from consent_checks import origin_of  # noqa: E402
 
 chromium, extension, host_manifest, wine_run, prefix, build, work = sys.argv[1:8]
-batches = int(os.environ.get("BENCH_COMPANION_BATCHES", "15"))
-calls = int(os.environ.get("BENCH_COMPANION_CALLS", "200"))
-starts = int(os.environ.get("BENCH_COMPANION_STARTS", "31"))
+smoke = os.environ.get("BENCH_SMOKE") == "1"
+batches = int(os.environ.get("BENCH_COMPANION_BATCHES", "2" if smoke else "15"))
+calls = int(os.environ.get("BENCH_COMPANION_CALLS", "5" if smoke else "200"))
+starts = int(os.environ.get("BENCH_COMPANION_STARTS", "2" if smoke else "31"))
 work = fresh_dir(work)
 host_exe = os.path.join(build, "vl_marker_host.exe")
 constant_exe = os.path.join(build, "bench", "constant_host.exe")
@@ -56,16 +61,16 @@ async def allow_page(name, browser, page):
     """The user allows the page's origin in the extension's prompt, once per browser
     session: every later call of the page is an allowed origin's."""
     prompts = ChromiumPrompts.of(browser, host_manifest)
-    answer = await call_allowing(browser, prompts, page)
+    answer = await call_allowing(browser, prompts, page, GET)
     if not (isinstance(answer, str) and answer.startswith("cid:")):
         raise RuntimeError(f"{name}: the page's call allowed in the prompt failed: {answer!r}")
     if await prompts.count():
         raise RuntimeError(f"{name}: a consent prompt is still open after Allow")
 
 
-def check_allowed_path(name, registration):
+def check_user_path(name, registration):
     """Every call after the one the user allowed reached the host as an allowed origin's
-    getCID, with no policy question or prompt between: the path the figures are of."""
+    getCID, with no policy question or prompt between: one round trip per call."""
     timed = batches * (calls + 1)
     asked = registration.getcid_requests(at_least=1 + timed)
     requests = registration.sent_requests(at_least=0)
@@ -74,16 +79,33 @@ def check_allowed_path(name, registration):
     wanted = {"method": "getCID", "origin": origin_of(page_url), "userAllowed": True}
     if len(asked) != 1 + timed or any({key: r.get(key) for key in wanted} != wanted
                                       for r in after_allow):
-        raise RuntimeError(f"{name}: the timed calls did not all take the allowed path: "
+        raise RuntimeError(f"{name}: the timed calls did not all take the user's path: "
                            f"{len(asked)} getCID of {1 + timed}, "
                            f"{[r for r in after_allow if r.get('userAllowed') is not True][:3]}")
 
 
-async def page_round_trips():
+def check_administrator_path(name, registration):
+    """Every call asked the host for the policy, then for the identifier with no user's
+    decision: two round trips per call, the host never asked for an undecided page's."""
+    timed = batches * (calls + 1)
+    registration.getcid_requests(at_least=timed)
+    requests = [r for r in registration.sent_requests(at_least=0) if r.get("method") != "hello"]
+    pairs = [requests[k:k + 2] for k in range(0, len(requests), 2)]
+    origin = origin_of(page_url)
+    wrong = [p for p in pairs if [r.get("method") for r in p] != ["policy", "getCID"] or
+             p[1].get("origin") != origin or p[1].get("userAllowed") is True]
+    if len(pairs) != timed or wrong:
+        raise RuntimeError(f"{name}: the timed calls did not all take the administrator's "
+                           f"path: {len(pairs)} pairs of {timed}, {wrong[:3]}")
+
+
+async def page_round_trips(path):
+    """Per-call milliseconds of each host's batches, the page allowed by `path`: "user"
+    (in the prompt, first) or "administrator" (a machine policy in force)."""
     browsers, pages, registrations = {}, {}, {}
     try:
         for name, exe in (("store", host_exe), ("constant", constant_exe)):
-            folder = fresh_dir(os.path.join(work, name))
+            folder = fresh_dir(os.path.join(work, path, name))
             registrations[name] = HostRegistration(
                 folder, host_manifest, os.path.join(folder, "profile", "NativeMessagingHosts"),
                 wine_run, prefix, exe)
@@ -91,7 +113,8 @@ async def page_round_trips():
                                       os.path.join(folder, "chromium.log"))
             await browsers[name].connect()
             pages[name] = await browsers[name].open_page(page_url)
-            await allow_page(name, browsers[name], pages[name])
+            if path == "user":
+                await allow_page(name, browsers[name], pages[name])
         per_call = {name: [] for name in browsers}
         for _ in range(batches):
             for name in browsers:
@@ -100,7 +123,7 @@ async def page_round_trips():
                     raise RuntimeError(f"{name}: the page's calls failed: {ms!r}")
                 per_call[name].append(ms)
         for name, registration in registrations.items():
-            check_allowed_path(name, registration)
+            (check_user_path if path == "user" else check_administrator_path)(name, registration)
         return per_call
     finally:
         for browser in browsers.values():
@@ -153,12 +176,13 @@ def policy_costs():
     return figures, watch_correct, repetitions
 
 
-def row(name, values, unit, scale, baseline=None):
+def row(name, values, unit, scale, baseline=None, extra=()):
     best, median = min(values), statistics.median(values)
     ratios = "| – | –"
     if baseline:
         ratios = f"| {best / min(baseline):.3f} | {median / statistics.median(baseline):.3f}"
-    return f"| {name} | {best * scale:.3f} {unit} | {median * scale:.3f} {unit} {ratios} |"
+    columns = "".join(f" {value} |" for value in extra)
+    return f"| {name} |{columns} {best * scale:.3f} {unit} | {median * scale:.3f} {unit} {ratios} |"
 
 
 def verdict(values, baseline, goal):
@@ -170,25 +194,45 @@ def verdict(values, baseline, goal):
             f"{'met' if of_medians <= goal else 'MISSED'} (ratio of best {of_best:.3f}).")
 
 
-# A wineserver kept up for the whole run, so that no start pays for launching it.
+# A wineserver kept up for the whole run, so that no start pays for launching it. It
+# outlives this script (the prefix's owner stops it), so it must not hold our output:
+# whoever reads that would wait for it.
 env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
-subprocess.run(["wineserver", "-p"], env=env, check=False)
-per_call = run_bounded(page_round_trips(), 60 + batches * calls, "page round trips")
+subprocess.run(["wineserver", "-p"], env=env, check=False, stdin=subprocess.DEVNULL,
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+per_call = run_steps(page_round_trips("user"), "page round trips, allowed by the user")
+written = Failures()
+with contextlib.redirect_stdout(sys.stderr):  # its checks are not figures
+    machine_policy = MachinePolicy(Wine(wine_run, prefix), written, origin_of(page_url))
+if written.count:
+    sys.exit("the machine policy allowing the page could not be written")
+per_call_administrator = run_steps(page_round_trips("administrator"),
+                                   "page round trips, allowed by the administrator")
+machine_policy.remove()
 seconds = cold_starts()
 policy_figures, watch_correct, (policy_repetitions, policy_requests) = policy_costs()
 
 print("### The companion: getCID from a page, and the host's start (32-bit, under Wine)\n")
 print(f"Chromium headless with the extension; {batches} batches of {calls} calls each "
       "per host, alternating; figures per call, measured in the page (performance.now). "
-      "In each browser the user allowed the page's origin in the consent prompt before "
-      "the timed batches: every timed call is an allowed origin's (a stored decision, then "
-      "getCID with userAllowed true), as the host's copy of the requests confirms.\n")
-print("| path | best | median | ratio of best | ratio of medians |")
-print("|---|---|---|---|---|")
-print(row("page → extension → host answering a constant", per_call["constant"], "ms", 1))
-print(row("page → extension → vl_marker_host (store)", per_call["store"], "ms", 1,
-          per_call["constant"]))
-print("\n" + verdict(per_call["store"], per_call["constant"], 1.2) + "\n")
+      "Allowed by the user: in each browser the user allowed the page's origin in the "
+      "consent prompt before the timed batches, so every timed call is a stored decision, "
+      "then getCID with userAllowed true. Allowed by the administrator: a machine policy "
+      "lists the origin, in fresh profiles, so every call asks the host for the policy, "
+      "then for the identifier. The host's copy of the requests confirms each path; the "
+      "constant host reads the same policy.\n")
+print("| path | allowed by | round trips per call | best | median | ratio of best | ratio of medians |")
+print("|---|---|---|---|---|---|---|")
+for allowed_by, trips, figures in (("the user", 1, per_call),
+                                   ("the administrator", 2, per_call_administrator)):
+    print(row("page → extension → host answering a constant", figures["constant"], "ms", 1,
+              extra=[allowed_by, trips]))
+    print(row("page → extension → vl_marker_host (store)", figures["store"], "ms", 1,
+              figures["constant"], extra=[allowed_by, trips]))
+for allowed_by, figures in (("allowed by the user", per_call),
+                            ("allowed by the administrator", per_call_administrator)):
+    print(f"\nA page {allowed_by}: " + verdict(figures["store"], figures["constant"], 1.2))
+print()
 print(f"Process start to exit under `wine`, {starts} runs each, interleaved.\n")
 print("| program | best | median | ratio of best | ratio of medians |")
 print("|---|---|---|---|---|")

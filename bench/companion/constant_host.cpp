@@ -1,13 +1,14 @@
 // The native host's loop over stdin and stdout, answering getCID with a constant: the
 // cost of a page's round trip through the browser, the extension and a Wine process,
 // without the store's registry reads. It speaks the host's whole protocol (ids,
-// `hello`, `policy`, `userAllowed`) through the same dispatch; with no policy reader it
-// answers `policy` as no policy in force, so the extension takes the user's consent
-// path with it exactly as with the real host on a machine without a policy.
+// `hello`, `policy`, `userAllowed`) through the same dispatch and reads the origin
+// policy for every request as the host does, so a page the user allowed and one the
+// administrator's list allows take the same round trips with it as with the real host.
 #include <string>
 
 #include "native_host/host_session.h"
 #include "native_host/stdio_streams.h"
+#include "platform/win32/win32_policy_registry.h"
 
 int main() {
     if (!vlm::UseBinaryStandardStreams()) return 1;
@@ -15,6 +16,9 @@ int main() {
     vlm::FileByteSink output(stdout);
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = [] { return std::string("0123abcd"); };
+    handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
+        return vlm::win32::LoadOriginPolicy(policy);
+    };
     try {
         return vlm::RunHostSession(input, output, handlers);
     } catch (...) {

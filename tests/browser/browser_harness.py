@@ -25,6 +25,10 @@ import native_messaging  # noqa: E402
 
 HOST_NAME = "com.quorixgc.vl_marker"
 STORE_KEY = r"HKCU\Software\AppDataLow\Software\QuorixIE"
+# The bound of one step of a scenario: one request to the browser, one page's load, one
+# window's opening. A slow machine makes a scenario slow, never failing: nothing bounds
+# a whole scenario, and a step that stalls fails with its own name.
+STEP_SECONDS = 90
 
 # A page's call, as text: "cid:<identifier>" or "rejected:<the rejection's message>".
 GET = "window.vlMarker.getCID().then(v => 'cid:' + v, e => 'rejected:' + e.message)"
@@ -276,7 +280,13 @@ class NumberedRequests:
     def __init__(self):
         self.ids = itertools.count(1)
         self.waiting = {}
+        self.sessions = {}
         self.socket = None
+
+    # A loopback connection needs no keepalive, and a browser slowed down by a busy
+    # machine can miss a ping's deadline: the library would then drop the connection
+    # under every request still waiting.
+    CONNECT_OPTIONS = {"max_size": None, "ping_interval": None}
 
     def listen(self, socket):
         self.socket = socket
@@ -284,23 +294,48 @@ class NumberedRequests:
 
     async def _receive(self):
         from websockets.exceptions import ConnectionClosed
+        closed = "the browser closed its end"
         try:
             async for text in self.socket:
                 message = json.loads(text)
                 waiter = self.waiting.pop(message.get("id"), None)
                 if waiter and not waiter.done():
                     waiter.set_result(message)
-        except ConnectionClosed:
-            pass  # the browser went, as a test that quits it wants
+                if "id" not in message:
+                    self.on_event(message)
+        except ConnectionClosed as error:
+            closed = f"the connection closed ({error})"  # as a test that quits it wants
+        # No request waits for an answer that can no longer come.
+        for waiter in self.waiting.values():
+            if not waiter.done():
+                waiter.set_exception(RuntimeError(f"no answer: {closed}"))
+        self.waiting.clear()
 
-    async def request(self, method, params=None, **members):
-        """Sends one request (with any further top-level `members`); its answer."""
+    async def request(self, method, params=None, seconds=STEP_SECONDS, **members):
+        """Sends one request (with any further top-level `members`); its answer, within
+        `seconds` (StepStalled naming the request otherwise)."""
         number = next(self.ids)
         waiter = asyncio.get_running_loop().create_future()
         self.waiting[number] = waiter
+        self.sessions[number] = members.get("sessionId")
         await self.socket.send(json.dumps({"id": number, "method": method,
                                            "params": params or {}, **members}))
-        return await waiter
+        try:
+            return await bounded(waiter, f"the browser's answer to {method} "
+                                         f"{json.dumps(params or {})[:160]}", seconds)
+        finally:
+            self.waiting.pop(number, None)
+            self.sessions.pop(number, None)
+
+    def on_event(self, message):
+        """A message that answers no request; the browser's driver may watch for some."""
+
+    def fail_session(self, session, why):
+        """Fails every request still waiting on `session`: its page has gone, and a
+        browser need not answer for a page that closed while it worked."""
+        for number, waiter in list(self.waiting.items()):
+            if self.sessions.get(number) == session and not waiter.done():
+                waiter.set_exception(RuntimeError(why))
 
 
 class Browser:
@@ -321,12 +356,34 @@ class Browser:
         self.process.wait()
 
 
-def run_bounded(coroutine, seconds, what):
-    """Runs the coroutine, failing with a clear message after `seconds`."""
+class StepStalled(Exception):
+    """A step of a scenario had no outcome within its bound; the text names the step and
+    what it waited for."""
+
+
+async def bounded(awaitable, what, seconds=STEP_SECONDS):
+    """The outcome of `awaitable`, or StepStalled naming `what` after `seconds`."""
     try:
-        return asyncio.run(asyncio.wait_for(coroutine, seconds))
+        return await asyncio.wait_for(awaitable, seconds)
     except asyncio.TimeoutError:
-        print(f"FAIL {what}: no result within {seconds} s")
+        raise StepStalled(f"{what}: nothing within {seconds} s") from None
+
+
+async def until(probe, ok, what, seconds=STEP_SECONDS):
+    """poll() that raises StepStalled naming `what` (and the last value seen) when `ok`
+    never held; returns the value that satisfied it."""
+    value = await poll(probe, ok, seconds)
+    if not ok(value):
+        raise StepStalled(f"{what}: not within {seconds} s (last seen {value!r:.200})")
+    return value
+
+
+def run_steps(coroutine, what):
+    """Runs the scenario; a stalled step fails the test naming the scenario and step."""
+    try:
+        return asyncio.run(coroutine)
+    except StepStalled as stalled:
+        print(f"FAIL {what}: {stalled}")
         sys.exit(1)
 
 
@@ -347,7 +404,7 @@ async def poll(probe, ok, seconds, step=0.05):
 PAGE_READY = "document.body.dataset.ready === 'true'"
 
 
-async def wait_ready(evaluate, handle, seconds=30):
+async def wait_ready(evaluate, handle, seconds=STEP_SECONDS):
     """Waits (bounded) until the page `handle` is ready, `evaluate` being the evaluate of
     the browser or of the prompts' driver; whether it became ready."""
     return await poll(lambda: evaluate(handle, PAGE_READY), lambda ready: ready is True,
@@ -358,16 +415,20 @@ async def answer_prompt(prompts, handle, button):
     """Clicks Allow or Block in the prompt once it accepts the click."""
     await poll(lambda: prompts.evaluate(
         handle, f"{PAGE_READY} && !document.getElementById('{button}').disabled"),
-        lambda enabled: enabled is True, 30)
+        lambda enabled: enabled is True, STEP_SECONDS)
+    # The click comes after the evaluation has answered: the click closes the window, and
+    # an evaluation still running in a window that closes may never be answered.
     try:
-        await prompts.evaluate(handle, f"document.getElementById('{button}').click(), true")
+        await prompts.evaluate(
+            handle, f"setTimeout(() => document.getElementById('{button}').click()), true")
     except RuntimeError:
-        pass  # the window closed as the click answered it
+        pass  # the window closed before the evaluation answered
 
 
-async def call_allowing(browser, prompts, page, expression, seconds=20):
+async def call_allowing(browser, prompts, page, expression, seconds=STEP_SECONDS):
     """The page's call, allowed in the prompt if one opens for it (a page the user
-    allowed before, or one an administrator's list decides, opens none)."""
+    allowed before, or one an administrator's list decides, opens none). A call that
+    neither settles nor opens a prompt within `seconds` is a stalled step."""
     call = asyncio.ensure_future(browser.evaluate(page, expression))
 
     async def settled_or_allowed():
@@ -378,7 +439,8 @@ async def call_allowing(browser, prompts, page, expression, seconds=20):
             await answer_prompt(prompts, prompt, "allow")
         return prompt is not None
 
-    await poll(settled_or_allowed, bool, seconds)
+    await until(settled_or_allowed, bool, "the page's call: its answer or its consent prompt",
+                seconds)
     return await call
 
 
@@ -440,7 +502,7 @@ async def check_example_page(browser, url, failures, cid):
     page = await browser.open_page(url)
     shown = await poll(lambda: browser.evaluate(page, EXAMPLE_SHOWS),
                        lambda shown: isinstance(shown, str) and
-                       not shown.startswith(("checking", "waiting")), 10)
+                       not shown.startswith(("checking", "waiting")), STEP_SECONDS)
     failures.check("the example page shows the identifier and that the extension answered",
                    shown == f"present|extension installed|extension|{cid}", repr(shown))
 
@@ -527,5 +589,5 @@ def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked
     MachinePolicy(wine, failures, allowed_origin)
     registration = HostRegistration(work, host_manifest, manifest_dir(work), wine_run,
                                     prefix, host_exe)
-    run_bounded(under_policy(registration), 180, f"{what} under an origin policy")
+    run_steps(under_policy(registration), f"{what} under an origin policy")
     failures.exit()

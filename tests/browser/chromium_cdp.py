@@ -8,7 +8,8 @@ import os
 
 import websockets
 
-from browser_harness import Browser, NumberedRequests, sandbox_flags
+from browser_harness import (STEP_SECONDS, Browser, NumberedRequests, StepStalled, sandbox_flags,
+                             until)
 
 
 class Chromium(NumberedRequests):
@@ -37,18 +38,21 @@ class Chromium(NumberedRequests):
 
     async def connect(self):
         port_file = os.path.join(self.profile, "DevToolsActivePort")
-        for _ in range(600):
+
+        def port_lines():
             if self.browser.process.poll() is not None:
                 raise RuntimeError("Chromium exited at start; see its log")
-            if os.path.exists(port_file):
-                lines = open(port_file).read().split()
-                if len(lines) >= 2:
-                    break
-            await asyncio.sleep(0.05)
-        else:
-            raise RuntimeError("Chromium wrote no DevToolsActivePort")
+            return open(port_file).read().split() if os.path.exists(port_file) else []
+
+        lines = await until(port_lines, lambda lines: len(lines) >= 2,
+                            f"Chromium's start: its DevToolsActivePort in {self.profile}")
         self.listen(await websockets.connect(f"ws://127.0.0.1:{lines[0]}{lines[1]}",
-                                             max_size=None))
+                                             **self.CONNECT_OPTIONS))
+
+    def on_event(self, message):
+        if message.get("method") == "Target.detachedFromTarget":
+            session = message.get("params", {}).get("sessionId")
+            self.fail_session(session, f"the page of session {session} closed")
 
     async def send(self, method, params=None, session=None):
         members = {"sessionId": session} if session else {}
@@ -65,8 +69,8 @@ class Chromium(NumberedRequests):
         session = attached["sessionId"]
         # A new tab shows about:blank first; wait for this page's own load.
         loaded = f"document.readyState === 'complete' && location.href === {json.dumps(url)}"
-        while await self.evaluate(session, loaded) is not True:
-            await asyncio.sleep(0.05)
+        await until(lambda: self.evaluate(session, loaded), lambda done: done is True,
+                    f"the new tab's load of {url}")
         return session
 
     async def evaluate(self, session, expression):
@@ -102,7 +106,7 @@ class Chromium(NumberedRequests):
         targets = (await self.send("Target.getTargets"))["targetInfos"]
         return [t for t in targets if t["type"] == "page" and t["url"].startswith(url_prefix)]
 
-    async def wait_for_page(self, url_prefix, seconds=10):
+    async def wait_for_page(self, url_prefix, seconds):
         """The first page whose URL starts with `url_prefix`, attached once it has loaded:
         (targetId, session); None if none opens in time."""
         for _ in range(int(seconds / 0.05)):
@@ -112,8 +116,8 @@ class Chromium(NumberedRequests):
                 attached = await self.send("Target.attachToTarget",
                                            {"targetId": target, "flatten": True})
                 session = attached["sessionId"]
-                while await self.evaluate(session, "document.readyState") != "complete":
-                    await asyncio.sleep(0.05)
+                await until(lambda: self.evaluate(session, "document.readyState"),
+                            lambda state: state == "complete", f"the load of {found[0]['url']}")
                 return target, session
             await asyncio.sleep(0.05)
         return None
@@ -146,7 +150,7 @@ class ChromiumPrompts:
         """The prompt of the extension that `host_manifest` allows first."""
         return cls(browser, extension_url(host_manifest))
 
-    async def wait_open(self, seconds):
+    async def wait_open(self, seconds=STEP_SECONDS):
         return await self.browser.wait_for_page(self.prompt_url, seconds)
 
     async def evaluate(self, handle, expression):

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, Wine, fresh_dir, run_bounded, wait_ready
+from browser_harness import Failures, HostRegistration, Wine, fresh_dir, run_steps, wait_ready
 from chromium_cdp import Chromium, ChromiumPrompts, extension_url
 from consent_checks import (CALL_IN_FRAME, check_after_restart, check_consent_flow,
                             check_example_page_states, check_withdrawing, consent_sites)
@@ -60,7 +60,7 @@ async def shoot(browser, prompts):
     page = await browser.open_page(f"http://localhost:{second_port}/embedding.html?frame="
                                    f"http://127.0.0.1:{first_port}/frame.html")
     call = asyncio.ensure_future(browser.evaluate(page, CALL_IN_FRAME))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     if prompt is None:
         failures.check("the prompt opens for the screenshot", False)
         return
@@ -73,8 +73,7 @@ async def shoot(browser, prompts):
 
 registration = HostRegistration(work, host_manifest, os.path.join(profile, "NativeMessagingHosts"),
                                 wine_run, prefix, host_exe)
-run_bounded(first_session(), 240, "Chromium, first session")
-run_bounded(check_after_restart(start, failures, urls, open_options), 120,
-            "Chromium, after a restart")
+run_steps(first_session(), "Chromium, first session")
+run_steps(check_after_restart(start, failures, urls, open_options), "Chromium, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -10,14 +10,13 @@ exits 77 (skipped) without it."""
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
-                             check_stored_answer, cid_of, fresh_dir, in_private_mount_namespace,
-                             poll, run_bounded, serve_files)
+from browser_harness import (GET, PROBE_PAGE, STEP_SECONDS, Failures, HostRegistration, Wine,
+                             call_allowing, check_stored_answer, cid_of, fresh_dir,
+                             in_private_mount_namespace, poll, run_steps, serve_files)
 from chromium_cdp import Chromium, ChromiumPrompts
 
 POLICY_DIR = "/etc/chromium"
@@ -36,15 +35,9 @@ host_name = identity["host_name"]
 # The next version: the same sources and key, one tweak higher.
 parts = version.split(".")
 next_version = ".".join(parts[:-1] + [str(int(parts[-1]) + 1)])
-next_source = os.path.join(work, "next-source")
-shutil.copytree(source, next_source)
-with open(os.path.join(next_source, "manifest.json")) as f:
-    next_manifest = f.read().replace(f'"version": "{version}"', f'"version": "{next_version}"')
-with open(os.path.join(next_source, "manifest.json"), "w") as f:
-    f.write(next_manifest)
 next_package = os.path.join(work, "next-package")
 subprocess.run([sys.executable, pack, "extension", "--product", product_file, "--source",
-                next_source, "--key", key, "--version", next_version, "--chromium", chromium,
+                source, "--key", key, "--version", next_version, "--chromium", chromium,
                 "--out", next_package], check=True)
 
 
@@ -132,7 +125,7 @@ async def force_installed():
                        check == {"status": "update_available", "version": next_version},
                        repr(check))
         next_crx = f"/vl_marker/vl_marker-extension-{next_version}.crx"
-        await poll(lambda: next_crx in requested, bool, 10, step=0.1)
+        await poll(lambda: next_crx in requested, bool, STEP_SECONDS, step=0.1)
         failures.check("Chromium fetched the next .crx", next_crx in requested, str(requested))
         # Chromium installs an update of a running extension when it is idle; a page's
         # host connection keeps it busy, so the update lands at the next start at latest.
@@ -155,7 +148,7 @@ async def updated(cid):
         await browser.close()
 
 
-cid = run_bounded(force_installed(), 240, "Chromium force-installing the release's .crx")
-run_bounded(updated(cid), 180, "Chromium after the update")
+cid = run_steps(force_installed(), "Chromium force-installing the release's .crx")
+run_steps(updated(cid), "Chromium after the update")
 print("requests served:", requested)
 failures.exit()

@@ -17,8 +17,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (Failures, HostRegistration, MachinePolicy, Wine, answer_prompt,
-                             fresh_dir, poll, run_bounded, serve_pages)
+from browser_harness import (STEP_SECONDS, Failures, HostRegistration, MachinePolicy, Wine,
+                             answer_prompt, fresh_dir, poll, run_steps, serve_pages)
 from chromium_cdp import Chromium, ChromiumPrompts
 from consent_checks import still_pending
 from library_harness import ask, check_timeout_spares_the_user, library_pages, silent_host
@@ -54,7 +54,7 @@ async def identifier():
         # call with a short timeout below: the policy question comes before the prompt.
         other = await browser.open_page(f"http://localhost:{port}/library.html")
         call = asyncio.ensure_future(browser.evaluate(other, ask()))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         failures.check("an origin's first call opens the prompt", prompt is not None)
         failures.check("with no timeout given, the call waits while nobody answers",
                        await still_pending(call, 1.0))
@@ -65,7 +65,7 @@ async def identifier():
                        answer == "extension code:not-allowed-by-user", repr(answer))
 
         # The answered prompt's window closes itself; the next prompt must be a new one.
-        await poll(prompts.count, lambda count: not count, 30)
+        await poll(prompts.count, lambda count: not count, STEP_SECONDS)
         page = await browser.open_page(page_url)
         answer = await check_timeout_spares_the_user(browser, prompts, failures, page)
         stored = wine.stored_cid()
@@ -129,9 +129,9 @@ async def under_policy():
 
 if policy_mode:
     MachinePolicy(wine, failures, f"http://127.0.0.1:{port}")
-    run_bounded(under_policy(), 120, "the library under an origin policy in Chromium")
+    run_steps(under_policy(), "the library under an origin policy in Chromium")
 else:
-    run_bounded(identifier(), 120, "the library's identifier in Chromium")
-    run_bounded(unavailable_then_silent(), 60, "the library without a working host in Chromium")
-    run_bounded(without_extension(), 60, "the library without the extension in Chromium")
+    run_steps(identifier(), "the library's identifier in Chromium")
+    run_steps(unavailable_then_silent(), "the library without a working host in Chromium")
+    run_steps(without_extension(), "the library without the extension in Chromium")
 failures.exit()

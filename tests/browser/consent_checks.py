@@ -138,7 +138,7 @@ async def check_first_call_asks(browser, prompts, failures, registration, page, 
     """The page's first call opens one prompt naming its origin, stays pending while
     nobody answers, and nothing about the page reaches the host. Returns (call, prompt)."""
     call = asyncio.ensure_future(browser.evaluate(page, CALL))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     failures.check("a first call opens the prompt", prompt is not None)
     if prompt is None:
         return call, None
@@ -228,7 +228,7 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
         page = await browser.open_page(urls[key])
         page_origin = origin_of(urls[key])
         call = asyncio.ensure_future(browser.evaluate(page, CALL))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         if prompt is None:
             failures.check(f"{key}: the prompt opens", False)
             continue
@@ -258,7 +258,7 @@ async def check_frame_pairs(browser, prompts, failures, urls, cid):
         top = origin_of(urls[site])
         page = await browser.open_page(f"{top}/embedding.html?frame={urls['frame']}")
         call = asyncio.ensure_future(browser.evaluate(page, CALL_IN_FRAME))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         if prompt is None:
             failures.check(f"a frame of {frame_origin} in {top} opens the prompt", False)
             continue
@@ -290,7 +290,7 @@ async def check_withdrawing(browser, prompts, failures, urls, options, listing):
         'tr[data-origin="{origin}"][data-top-origin="{origin}"] button.withdraw').click(), true""")
     page = await browser.open_page(urls["allowed"])
     call = asyncio.ensure_future(browser.evaluate(page, CALL))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     failures.check("after withdrawing, the next call asks again", prompt is not None)
     if prompt:
         await answer_prompt(prompts, prompt, "allow")
@@ -334,7 +334,7 @@ async def check_after_restart(start, failures, urls, open_options):
                            ok, repr(answer))
         page = await browser.open_page(urls["closed"])
         call = asyncio.ensure_future(browser.evaluate(page, CALL))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         failures.check("after a restart, a page whose prompt was closed is asked again",
                        prompt is not None)
         if prompt:
@@ -358,7 +358,7 @@ async def check_example_page_states(browser, prompts, failures, example_url):
     """getcid.html on an origin not asked yet shows that it waits while the prompt is
     open, then, after Block, that the site was not allowed."""
     page = await browser.open_page(example_url)
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     failures.check("getcid.html's call opens the prompt", prompt is not None)
     if prompt is None:
         return

@@ -22,8 +22,8 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET_CODED, PROBE_PAGE, Failures, HostRegistration, Wine,
-                             call_allowing, fresh_dir, poll, run_bounded, serve_pages)
+from browser_harness import (GET_CODED, PROBE_PAGE, STEP_SECONDS, Failures, HostRegistration,
+                             Wine, call_allowing, fresh_dir, poll, run_steps, serve_pages)
 
 kind, binary, extension, level1_extension, host_manifest, wine_run, prefix, host_exe, work = \
     sys.argv[1:10]
@@ -136,7 +136,7 @@ class Session:
     async def __aexit__(self, *_):
         await self.browser.close()
 
-    async def get(self, page, seconds=20):
+    async def get(self, page, seconds=STEP_SECONDS):
         try:
             return await asyncio.wait_for(self.browser.evaluate(page, GET_CODED), seconds)
         except asyncio.TimeoutError:
@@ -156,7 +156,7 @@ async def hostile_page():
         failures.check("the other tab gets the identifier first", before.startswith("cid:"),
                        before)
         flood, during = await asyncio.gather(browser.evaluate(hostile, HOSTILE),
-                                             session.get(other, 60))
+                                             session.get(other))
         flood = json.loads(flood) if isinstance(flood, str) else {"answered": {}, "counts": flood}
         answered, counts = flood["answered"], flood["counts"]
         print("hostile page's answers:", answered, counts)
@@ -233,7 +233,7 @@ async def host_that_exits():
         registration = session.registration
         page = await session.browser.open_page(page_url)
         first = await session.get(page)
-        await poll(registration.exit_count, lambda exits: exits == 1, 5)
+        await poll(registration.exit_count, lambda exits: exits == 1, STEP_SECONDS)
         # The extension sees the host's port close a moment after the wrapper logs its exit.
         await asyncio.sleep(0.3)
         second = await session.get(page)
@@ -243,8 +243,8 @@ async def host_that_exits():
                        f"{registration.exit_count()} exits")
 
 
-run_bounded(hostile_page(), 120, f"{kind}: a hostile page")
-run_bounded(level1_extension_with_this_host(), 60, f"{kind}: the first release's extension")
-run_bounded(this_extension_with_stand_ins(), 60, f"{kind}: stand-in hosts")
-run_bounded(host_that_exits(), 60, f"{kind}: a host that exits")
+run_steps(hostile_page(), f"{kind}: a hostile page")
+run_steps(level1_extension_with_this_host(), f"{kind}: the first release's extension")
+run_steps(this_extension_with_stand_ins(), f"{kind}: stand-in hosts")
+run_steps(host_that_exits(), f"{kind}: a host that exits")
 failures.exit()

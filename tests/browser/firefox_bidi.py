@@ -6,10 +6,11 @@ import asyncio
 import json
 import os
 import socket
+import time
 
 import websockets
 
-from browser_harness import Browser, NumberedRequests
+from browser_harness import STEP_SECONDS, Browser, NumberedRequests, StepStalled, until
 
 PREFERENCES = {
     "browser.shell.checkDefaultBrowser": False,
@@ -57,17 +58,19 @@ class Firefox(NumberedRequests):
         self.browser = Browser(argv, env=env, log_path=log_path)
 
     async def connect(self):
-        for _ in range(600):
+        deadline = time.monotonic() + STEP_SECONDS
+        while True:
             if self.browser.process.poll() is not None:
                 raise RuntimeError("Firefox exited at start; see its log")
             try:
                 connection = await websockets.connect(
-                    f"ws://127.0.0.1:{self.port}/session", max_size=None)
+                    f"ws://127.0.0.1:{self.port}/session", **self.CONNECT_OPTIONS)
                 break
             except (OSError, websockets.exceptions.InvalidHandshake):
+                if time.monotonic() >= deadline:
+                    raise StepStalled(f"Firefox's start: its WebDriver BiDi port did not "
+                                      f"open within {STEP_SECONDS} s") from None
                 await asyncio.sleep(0.1)
-        else:
-            raise RuntimeError("Firefox's WebDriver BiDi port never opened")
         self.listen(connection)
         await self.send("session.new", {"capabilities": {}})
 
@@ -139,14 +142,14 @@ class FirefoxPrompts:
         return [c for c in await self.browser.contexts_at("moz-extension://")
                 if c["url"].endswith("/pages/prompt.html")]
 
-    async def wait_open(self, seconds):
+    async def wait_open(self, seconds=STEP_SECONDS):
         for _ in range(int(seconds / 0.05)):
             found = await self._prompts()
             if found:
                 context = found[0]
                 self.extension_url = context["url"][:-len("pages/prompt.html")]
-                while await self.browser.evaluate(context["context"], "document.readyState") != "complete":
-                    await asyncio.sleep(0.05)
+                await until(lambda: self.browser.evaluate(context["context"], "document.readyState"),
+                            lambda state: state == "complete", f"the load of {context['url']}")
                 return context
             await asyncio.sleep(0.05)
         return None

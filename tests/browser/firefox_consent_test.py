@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import Failures, HostRegistration, Wine, fresh_dir, poll, run_bounded
+from browser_harness import (STEP_SECONDS, Failures, HostRegistration, Wine, fresh_dir, poll,
+                             run_steps)
 from consent_checks import (CALL, check_after_restart, check_consent_flow,
                             check_example_page_states, check_withdrawing, consent_sites)
 from firefox_bidi import Firefox, FirefoxPrompts
@@ -53,14 +54,14 @@ async def open_options(browser, prompts):
     page, so an extension page opens it: the prompt of a further origin, then closed."""
     page = await browser.open_page(f"http://localhost:{second_port}/probe.html")
     call = asyncio.ensure_future(browser.evaluate(page, CALL))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     if prompt is None:
         failures.check("a prompt opens for a further origin", False)
         return None
     await prompts.evaluate(prompt, """browser.windows.create(
         {url: browser.runtime.getURL('pages/options.html')}).then(() => true)""")
     found = await poll(lambda: browser.contexts_at(prompts.extension_url + "pages/options.html"),
-                       bool, 30)
+                       bool, STEP_SECONDS)
     options = found[0]["context"] if found else None
     await prompts.close(prompt)
     await call
@@ -71,8 +72,7 @@ async def open_options(browser, prompts):
 registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
-run_bounded(first_session(), 240, "Firefox, first session")
-run_bounded(check_after_restart(start, failures, urls, open_options), 120,
-            "Firefox, after a restart")
+run_steps(first_session(), "Firefox, first session")
+run_steps(check_after_restart(start, failures, urls, open_options), "Firefox, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -11,9 +11,9 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET, PROBE_PAGE, Failures, HostRegistration, Wine, call_allowing,
-                             check_stored_answer, fresh_dir, in_private_mount_namespace, poll,
-                             run_bounded, serve_files)
+from browser_harness import (GET, PROBE_PAGE, STEP_SECONDS, Failures, HostRegistration, Wine,
+                             call_allowing, check_stored_answer, fresh_dir,
+                             in_private_mount_namespace, poll, run_steps, serve_files)
 from firefox_bidi import Firefox, FirefoxPrompts
 
 firefox, package, wine_run, prefix, host_exe, work = sys.argv[1:7]
@@ -55,7 +55,8 @@ async def force_installed():
                 await browser.close_context(page)
             return page, api
 
-        page, api = await poll(page_with_api, lambda found: found[1] == "object", 20, step=0.2)
+        page, api = await poll(page_with_api, lambda found: found[1] == "object", STEP_SECONDS,
+                              step=0.2)
         failures.check("the policy installed the release's .xpi: pages have window.vlMarker",
                        api == "object" and f"/vl_marker/{xpi}" in requested,
                        f"{api!r}; requests: {requested}")
@@ -66,6 +67,6 @@ async def force_installed():
         await browser.close()
 
 
-run_bounded(force_installed(), 240, "Firefox force-installing the release's .xpi")
+run_steps(force_installed(), "Firefox force-installing the release's .xpi")
 print("requests served:", requested)
 failures.exit()

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (Failures, HostRegistration, Wine, fresh_dir, run_bounded,
+from browser_harness import (Failures, HostRegistration, Wine, fresh_dir, run_steps,
                              serve_pages)
 from firefox_bidi import Firefox, FirefoxPrompts
 from library_harness import ask, check_timeout_spares_the_user, library_pages
@@ -39,7 +39,7 @@ async def check():
         # call with a short timeout below: the policy question comes before the prompt.
         other = await browser.open_page(f"http://localhost:{port}/library.html")
         call = asyncio.ensure_future(browser.evaluate(other, ask()))
-        prompt = await prompts.wait_open(10)
+        prompt = await prompts.wait_open()
         if prompt is not None:
             await prompts.close(prompt)
         answer = await call
@@ -58,5 +58,5 @@ async def check():
 HostRegistration(fresh_dir(os.path.join(work, "host")), host_manifest,
                  os.path.join(home, ".mozilla", "native-messaging-hosts"), wine_run, prefix,
                  host_exe)
-run_bounded(check(), 120, "the library in Firefox")
+run_steps(check(), "the library in Firefox")
 failures.exit()

@@ -54,7 +54,7 @@ async def check_timeout_spares_the_user(browser, prompts, failures, page):
     page is told once that the user is asked, the call is still pending long after
     300 ms, and Allow answers it. Returns its answer."""
     call = asyncio.ensure_future(browser.evaluate(page, ask(timeout_ms=300, counting=True)))
-    prompt = await prompts.wait_open(10)
+    prompt = await prompts.wait_open()
     failures.check("an undecided origin's call with a timeout opens the prompt", prompt is not None)
     failures.check("a 300 ms timeout does not end the call while the user decides",
                    await still_pending(call, 1.5), repr(call.result() if call.done() else None))

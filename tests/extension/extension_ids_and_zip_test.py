@@ -2,7 +2,8 @@
 extension as the build packed it (PACKAGE) with the key KEY. The ID that openssl's
 public key of KEY gives (SHA-256, first 32 hex digits as a-p) is the manifest's, the
 .crx's, the one origin the Chromium host manifest allows and the one the filled
-README.txt names, beside PRODUCT's registrations; the names come from PRODUCT; the store zip and .xpi hold exactly the source files; the minimum browser
+README.txt names, beside PRODUCT's registrations; the names come from PRODUCT; the store
+zip and .xpi hold exactly the source files, the manifest gaining VERSION alone; the minimum browser
 versions are those the manifest's features need; packing copies elsewhere gives the
 same bytes; store IDs and the update URL reach the files that name them; a throwaway
 key's ID is the only one its files name; bad settings are refused with a clear text."""
@@ -93,6 +94,8 @@ for host in (chromium_host, firefox_host):
     check(f"{host['name']}: named, described, stdio, path beside the manifest as product.json says",
           (host.get("name"), host.get("description"), host.get("type"), host.get("path")) ==
           (host_name, product["host_description"], "stdio", product["host_exe"]), str(host))
+check("the source manifest holds no version: project(VERSION) is the one place",
+      "version" not in source_manifest)
 check("the extension's version is the project's", manifest.get("version") == version,
       manifest.get("version"))
 # The host's name (host_connection.js) and the page channel (page_api.js, page_bridge.js)
@@ -166,10 +169,13 @@ files = sorted(os.path.relpath(os.path.join(d, n), source).replace(os.sep, "/")
 for packed_name in (f"vl_marker-extension-{version}.zip", f"vl_marker-extension-{version}.xpi"):
     with zipfile.ZipFile(os.path.join(package, packed_name)) as packed:
         names = sorted(packed.namelist())
-        same = all(packed.read(name) == open(os.path.join(source, name), "rb").read()
-                   for name in names if name in files)
+        changed = [name for name in names if name in files and name != "manifest.json" and
+                   packed.read(name) != open(os.path.join(source, name), "rb").read()]
+        packed_manifest = json.loads(packed.read("manifest.json"))
     check(f"{packed_name} holds exactly the extension's files, as they are",
-          names == files and same, f"{names} vs {files}")
+          names == files and not changed, f"{names} vs {files}, changed: {changed}")
+    check(f"{packed_name}'s manifest is the source's with the project's version alone added",
+          packed_manifest == dict(source_manifest, version=version), str(packed_manifest))
 with open(os.path.join(package, "updates.xml.template"), encoding="utf-8") as f:
     template = f.read()
 check("without an update URL the update manifest is a template for this ID and version",
@@ -243,6 +249,10 @@ keyed = os.path.join(work, "keyed")
 shutil.copytree(source, keyed)
 with open(os.path.join(keyed, "manifest.json"), "w") as f:
     json.dump(dict(source_manifest, key="MIIB"), f)
+versioned = os.path.join(work, "versioned")
+shutil.copytree(source, versioned)
+with open(os.path.join(versioned, "manifest.json"), "w") as f:
+    json.dump(dict(source_manifest, version="9.9.9.9"), f)
 refused = [
     ("a key file that is missing", run_pack(os.path.join(work, "bad"), "/nonexistent.pem"),
      "cannot be read"),
@@ -252,6 +262,8 @@ refused = [
      run_pack(os.path.join(work, "bad"), key, "--store-id", "ABC"), "is not 32 letters a-p"),
     ("a source manifest with a key of its own",
      run_pack(os.path.join(work, "bad"), key, source_dir=keyed), "holds a key"),
+    ("a source manifest with a version of its own",
+     run_pack(os.path.join(work, "bad"), key, source_dir=versioned), "holds a version"),
 ]
 for what, result, text in refused:
     check(f"{what} is refused, saying so", result.returncode == 1 and text in result.stderr,

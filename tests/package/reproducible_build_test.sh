@@ -4,8 +4,8 @@
 # different directories), and checks that the zips, the Windows Installer packages, the
 # packed extension and the client library's npm package are byte for byte the same, and
 # that the 32-bit plug-in in the zip and in the packages is the very DLL this build tree
-# tested; then builds once more with a throwaway release key and checks that the
-# release names its ID alone.
+# tested; then rebuilds the second checkout with a throwaway release key (only what the
+# key changes is made again) and checks that the release names its ID alone.
 set -eu
 root=$1 tested_dll=$2 version=$3 work=$4
 rm -rf "$work"
@@ -54,15 +54,16 @@ done
 
 # A release key from settings: every text the release holds that names an extension ID
 # (the zips' folders, the packages' files, the update manifest) names its ID.
-checkout=$work/release-key/src
-mkdir -p "$checkout"
-tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$checkout" -xf -
+checkout=$2
+mkdir -p "$work/release-key"
 openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$work/release-key/key.pem" 2>/dev/null
 release_id=$(openssl pkey -in "$work/release-key/key.pem" -pubout -outform DER | sha256sum |
   cut -c1-32 | tr 0-9a-f a-p)
 echo "== release key build, ID $release_id"
-VLM_EXTENSION_KEY="$work/release-key/key.pem" "$checkout/scripts/package.sh" > "$checkout.log" 2>&1 ||
-  { cat "$checkout.log"; exit 1; }
+for preset in release-win32 release-win64; do
+  (cd "$checkout" && VLM_EXTENSION_KEY="$work/release-key/key.pem" cmake --preset "$preset" &&
+   cmake --build --preset "$preset") > "$checkout.log" 2>&1 || { cat "$checkout.log"; exit 1; }
+done
 ! grep -q "PRIVATE KEY" "$checkout.log" || fail "the build printed the release key"
 out=$checkout/build/package
 for msi in "$out"/vl_marker-*.msi; do

@@ -1,6 +1,7 @@
 #include "store/load_stored_value.h"
 
 #include "tests/store/store_fixture.h"
+#include "tests/store/stored_value_cases.h"
 
 namespace vlm {
 namespace {
@@ -9,32 +10,10 @@ using namespace std::string_literals;
 using LoadStoredValueTest = StoreTest;
 
 TEST_F(LoadStoredValueTest, TakesStringDataUpToItsFirstZeroByte) {
-    struct Case {
-        const char* what;
-        uint32_t type;
-        std::string bytes;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"identifier", kRegSz, "6cd1807d\0"s, "6cd1807d"},
-        {"text of another form, unchanged", kRegSz, "ABC-not-hex 123\0"s, "ABC-not-hex 123"},
-        {"environment reference, unexpanded", kRegExpandSz, "%TEMP%\\x\0"s, "%TEMP%\\x"},
-        {"two strings", kRegSz, "first\0second\0"s, "first"},
-        {"bytes past the terminator", kRegSz, "6cd1807d\0\x7f\x7f\0"s, "6cd1807d"},
-        {"high code page bytes", kRegSz, "caf\xe9\0"s, "caf\xe9"},
-        {"no terminator", kRegSz, "6cd1807d"s, ""},
-        {"no terminator, expandable", kRegExpandSz, "%TEMP%"s, ""},
-        {"only a zero byte", kRegSz, "\0"s, ""},
-        {"no data", kRegSz, ""s, ""},
-        {"REG_DWORD", kRegDword, "\x7d\x80\xd1\x6c"s, ""},
-        {"REG_BINARY holding a string", kRegBinary, "6cd1807d\0"s, ""},
-        {"REG_MULTI_SZ", kRegMultiSz, "6cd1807d\0\0"s, ""},
-        {"REG_NONE", kRegNone, "6cd1807d\0"s, ""},
-    };
-    for (const Case& c : cases) {
+    for (const test::StoredValueCase& c : test::kStoredValueCases) {
         SCOPED_TRACE(c.what);
         registry.PutValue(kPathFrom6, "cid", c.type, c.bytes);
-        EXPECT_EQ(LoadText(registry, "cid"), c.expected);
+        EXPECT_EQ(LoadText(registry, "cid"), c.text);
         EXPECT_EQ(registry.OpenHandleCount(), 0u);
     }
 }

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "tests/store/replaced_value_cases.h"
+#include "tests/store/stored_value_cases.h"
 #include "tests/store/store_fixture.h"
 
 namespace vlm {
@@ -58,7 +58,8 @@ TEST_F(ObtainComputerIdTest, StoredTextOfAnyFormIsReturnedWithoutDeriving) {
 }
 
 TEST_F(ObtainComputerIdTest, ValueThatReadsAsEmptyIsReplacedWithADerivedRegSz) {
-    for (const test::ReplacedValueCase& c : test::kReplacedValueCases) {
+    for (const test::StoredValueCase& c : test::kStoredValueCases) {
+        if (!c.text.empty()) continue;
         SCOPED_TRACE(c.what);
         registry.PutValue(kPathFrom6, "cid", c.type, c.bytes);
         derivations = 0;

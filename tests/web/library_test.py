@@ -14,7 +14,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
-from browser_harness import Failures, fresh_dir, run_bounded, serve_pages
+from browser_harness import Failures, fresh_dir, run_steps, serve_pages
 from chromium_cdp import Chromium
 
 chromium, module_file, classic_file, page_errors_h, work = sys.argv[1:6]
@@ -210,5 +210,5 @@ async def main():
                    missing == [], f"missing: {missing}")
 
 
-run_bounded(main(), 60, "the client library in headless Chromium")
+run_steps(main(), "the client library in headless Chromium")
 failures.exit()

@@ -9,7 +9,7 @@
 #include "platform/win32/win32_platform_bindings.h"
 #include "platform/win32/win32_registry_api.h"
 #include "store/obtain_computer_id.h"
-#include "tests/store/replaced_value_cases.h"
+#include "tests/store/stored_value_cases.h"
 #include "tests/support/test_support.h"
 
 namespace vlm {
@@ -106,7 +106,8 @@ TEST_F(StoreUnderWine, FirstCallCreatesANineByteRegSzThatLaterCallsReadWithoutDe
 }
 
 TEST_F(StoreUnderWine, ValueThatReadsAsEmptyIsReplacedWithADerivedRegSz) {
-    for (const test::ReplacedValueCase& c : test::kReplacedValueCases) {
+    for (const test::StoredValueCase& c : test::kStoredValueCases) {
+        if (!c.text.empty()) continue;
         SCOPED_TRACE(c.what);
         WriteRaw(kPathFrom6, c.type, c.bytes);
         derivations = 0;
@@ -119,21 +120,11 @@ TEST_F(StoreUnderWine, ValueThatReadsAsEmptyIsReplacedWithADerivedRegSz) {
 }
 
 TEST_F(StoreUnderWine, StoredStringsAreReturnedAsTheyAre) {
-    struct Case {
-        const char* what;
-        DWORD type;
-        std::string bytes;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"REG_EXPAND_SZ, unexpanded", REG_EXPAND_SZ, "%TEMP%\\x\0"s, "%TEMP%\\x"},
-        {"two strings", REG_SZ, "first\0second\0"s, "first"},
-        {"another form", REG_SZ, "6CD1807D-X\0"s, "6CD1807D-X"},
-    };
-    for (const Case& c : cases) {
+    for (const test::StoredValueCase& c : test::kStoredValueCases) {
+        if (c.text.empty()) continue;
         SCOPED_TRACE(c.what);
         WriteRaw(kPathFrom6, c.type, c.bytes);
-        EXPECT_EQ(Obtain(), c.expected);
+        EXPECT_EQ(Obtain(), c.text);
         EXPECT_EQ(ReadRaw(kPathFrom6).bytes, c.bytes);
     }
     EXPECT_EQ(derivations, 0);
