@@ -12,9 +12,11 @@ from browser_harness import Browser, NumberedRequests, sandbox_flags
 
 
 class Chromium(NumberedRequests):
-    def __init__(self, binary, profile, extension, log_path, extension_updates=False):
+    def __init__(self, binary, profile, extension, log_path, extension_updates=False,
+                 extra_args=()):
         """`extension`: an unpacked extension to load, or None (for none, or for one a
-        policy installs, which needs `extension_updates`: background networking on)."""
+        policy installs, which needs `extension_updates`: background networking on);
+        `extra_args`: more switches (--lang=de)."""
         super().__init__()
         self.profile = profile
         # A profile used before holds the last run's port until this run writes its own.
@@ -29,7 +31,7 @@ class Chromium(NumberedRequests):
                 "--no-first-run", "--no-default-browser-check", "--disable-sync",
                 *([] if extension_updates else ["--disable-background-networking"]),
                 "--disable-component-update",
-                *loaded, f"--user-data-dir={profile}",
+                *loaded, *extra_args, f"--user-data-dir={profile}",
                 "--remote-debugging-port=0", "--enable-logging=stderr", "about:blank"]
         self.browser = Browser(argv, log_path=log_path)
 
