@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/dll/pe_exports.h"
+#include "nphost/dll/pe_exports.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ set(cases
   "plugin_reaches_store_internals|plugin/c.cpp:4|#include \"store/b.h\"|plugin/ reaches store/ only through store/obtain_computer_id.h"
   "native_host_reaches_store_internals|native_host/f.cpp:5|#include \"store/b.h\"|native_host/ reaches store/ only through store/obtain_computer_id.h"
   "native_host_reaches_policy_internals|native_host/f.cpp:5|#include \"policy/origin.h\"|native_host/ reaches policy/ only through policy/origin_policy.h, policy/describe_origin_policy.h"
-  "host_knows_the_product|host/d.cpp:4|#include \"platform/win32/e.h\"|host/ knows nothing of platform/"
+  "nphost_knows_the_product|nphost/d.cpp:4|#include \"platform/win32/e.h\"|nphost/ knows nothing of platform/"
   "portable_test_includes_windows|tests/t.cpp:3|#  include <Windows.h>|only code that runs on Windows alone"
 )
 
@@ -25,7 +25,7 @@ function(make_tree root extra_file extra_line)
   file(WRITE ${root}/policy/origin_policy.h "#include \"policy/origin.h\"\n")
   file(WRITE ${root}/policy/describe_origin_policy.h "#include \"policy/origin.h\"\n")
   file(WRITE ${root}/policy/origin.h "#include <cstdint>\n")
-  file(WRITE ${root}/host/d.cpp "#include \"npapi/n.h\"\n#include <windows.h>\n")
+  file(WRITE ${root}/nphost/d.cpp "#include \"npapi/n.h\"\n#include <windows.h>\n")
   file(WRITE ${root}/platform/win32/e.h "#include <windows.h>\n#include \"store/b.h\"\n")
   file(WRITE ${root}/npapi/n.h "\n")
   file(WRITE ${root}/tests/t.cpp "#include \"store/b.h\"\n")

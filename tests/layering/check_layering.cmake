@@ -22,13 +22,13 @@ set(rules
   "only-through  native_host store/obtain_computer_id.h
                              policy/origin_policy.h policy/describe_origin_policy.h
                              protocol/page_errors.h"
-  "none-of       host        identifier store plugin platform policy native_host"
+  "none-of       nphost      identifier store plugin platform policy native_host"
 )
 
 # Windows headers belong to the code that runs only on Windows.
 set(windows_folders
-  platform/win32 plugin host native_host
-  tests/win32 tests/host/plugin tests/concurrency bench/win32 bench/companion
+  platform/win32 plugin nphost native_host
+  tests/win32 tests/nphost/plugin tests/concurrency bench/win32 bench/companion
 )
 set(windows_header_pattern
   "^(windows|winbase|windef|winerror|winnt|winreg|winuser|winver|winsock2|ws2tcpip|iphlpapi|psapi|tlhelp32|shlobj|shellapi|objbase|wincrypt)\\.h$")
