@@ -12,7 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "native_host/host_session.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace {
 
@@ -60,9 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     if (size % 2 == 1) {
         handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
-            vlm::testing::FakePolicyRegistry registry;
-            registry.machine.Put(vlm::policy_registry::kRegMultiSz,
-                                 vlm::testing::MultiString({"http://127.0.0.1:8080", "x"}));
+            vlm::InMemoryRegistry registry;
+            vlm::test::PutMachinePolicy(registry, {"http://127.0.0.1:8080", "x"});
             const vlm::PolicyLoad load = vlm::LoadOriginPolicy(registry, policy);
             Require(load == vlm::PolicyLoad::kInForce);
             return load;

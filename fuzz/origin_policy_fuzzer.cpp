@@ -14,7 +14,8 @@
 #include "fuzz/fuzz_input.h"
 #include "policy/origin.h"
 #include "policy/origin_policy.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace {
 
@@ -170,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(matches == referenceMatches, "match differs from the reference", entry, origin);
 
     // The same verdict through a policy holding the entry, read from a registry.
-    vlm::testing::FakePolicyRegistry registry;
-    registry.machine.Put(vlm::policy_registry::kRegMultiSz, entry + '\0');
+    vlm::InMemoryRegistry registry;
+    vlm::test::PutPolicy(registry, vlm::test::kMachinePolicyKey, vlm::kRegMultiSz, entry + '\0');
     vlm::OriginPolicy policy;
     Require(vlm::LoadOriginPolicy(registry, policy) == vlm::PolicyLoad::kInForce,
             "policy not in force", entry, origin);

@@ -25,7 +25,8 @@
 #include "platform/fakes/fake_browser.h"
 #include "plugin/module_entry_points.h"
 #include "store/obtain_computer_id.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 #include "tests/support/test_support.h"
 
 namespace vlm {
@@ -41,8 +42,8 @@ const char kPageOrigin[] = "https://intranet.example.com";
 
 enum class PolicyChoice : uint8_t { kNone, kAllowsPage, kRefusesPage };
 
-// The machine policy the module reads for each page, kept in a fake registry.
-testing::FakePolicyRegistry policyRegistry;
+// The machine policy the module reads for each page, kept in an in-memory registry.
+InMemoryRegistry policyRegistry;
 
 PolicyLoad FuzzedOriginPolicy(OriginPolicy& out) {
     return LoadOriginPolicy(policyRegistry, out);
@@ -127,14 +128,12 @@ private:
                                                        "https://*.intranet.example.com", "junk"};
         const uint8_t choice = input_.Byte();
         policy_ = static_cast<PolicyChoice>(choice % 3);
-        policyRegistry = testing::FakePolicyRegistry();
+        policyRegistry = InMemoryRegistry();
         if (policy_ == PolicyChoice::kAllowsPage) {
             const char* entry = (choice & 8) != 0 ? "https://*.example.com" : kPageOrigin;
-            policyRegistry.machine.Put(policy_registry::kRegMultiSz,
-                                       testing::MultiString({"junk", entry}));
+            test::PutMachinePolicy(policyRegistry, {"junk", entry});
         } else if (policy_ == PolicyChoice::kRefusesPage) {
-            policyRegistry.machine.Put(policy_registry::kRegMultiSz,
-                                       testing::MultiString({input_.Pick(kRefusingEntries)}));
+            test::PutMachinePolicy(policyRegistry, {input_.Pick(kRefusingEntries)});
         }
         static const char* const kOriginTexts[] = {kPageOrigin, "", "null"};
         DocumentOriginAnswer& answer = browser_.documentOrigin;

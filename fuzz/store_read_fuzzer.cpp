@@ -20,8 +20,8 @@
 namespace vlm {
 namespace {
 
-constexpr const char* kPathUpTo5 = "Software\\QuorixIE";
-constexpr const char* kPathFrom6 = "Software\\AppDataLow\\Software\\QuorixIE";
+constexpr const char* kPathUpTo5 = "HKCU\\Software\\QuorixIE";
+constexpr const char* kPathFrom6 = "HKCU\\Software\\AppDataLow\\Software\\QuorixIE";
 
 const uint32_t kValueTypes[] = {kRegNone, kRegSz, kRegSz, kRegExpandSz, kRegBinary,
                                 kRegDword, kRegMultiSz, 11};
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     registry.version = input.U32();
     const char* const path = (registry.version & 0xFF) <= 5 ? kPathUpTo5 : kPathFrom6;
     const bool getOrCreate = input.Bit();
-    if (input.Bit()) registry.uncreatableKeys.insert(path);
+    if (input.Bit()) registry.openFailures[path] = kRegistryAccessDenied;
     const bool readOnly = input.Bit();
     if (const auto value = MaybeValue(input)) {
         registry.PutValue(path, "cid", value->type, value->bytes);

@@ -8,7 +8,7 @@
 namespace vlm {
 
 std::string ObtainHostComputerId() {
-    const ComputerIdResult result = ObtainComputerId();
+    const ComputerIdResult result = win32::ObtainComputerId();
     if (result.outOfMemory) throw std::bad_alloc();
     return std::string(result.text.data(), result.text.size());
 }

@@ -32,7 +32,7 @@ int ServeBrowser() {
     vlm::RequestHandlers handlers;
     handlers.obtainComputerId = vlm::ObtainHostComputerId;
     handlers.readOriginPolicy = [](vlm::OriginPolicy& policy) {
-        return vlm::LoadOriginPolicy(policy);
+        return vlm::win32::LoadOriginPolicy(policy);
     };
     return vlm::RunHostSession(input, output, handlers);
 }
@@ -49,7 +49,7 @@ int PrintComputerId() {
 
 int PrintOriginPolicy() {
     vlm::OriginPolicy policy;
-    if (vlm::LoadOriginPolicy(policy) == vlm::PolicyLoad::kOutOfMemory) {
+    if (vlm::win32::LoadOriginPolicy(policy) == vlm::PolicyLoad::kOutOfMemory) {
         std::fprintf(stderr, "vl_marker_host: out of memory reading the origin policy\n");
         return 1;
     }

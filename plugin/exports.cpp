@@ -16,7 +16,7 @@ NPError OSCALL NP_GetEntryPoints(NPPluginFuncs* pFuncs) {
 }
 
 NPError OSCALL NP_Initialize(NPNetscapeFuncs* bFuncs) {
-    return vlm::InitializeModule(bFuncs, vlm::ObtainComputerId, vlm::LoadOriginPolicy);
+    return vlm::InitializeModule(bFuncs, vlm::win32::ObtainComputerId, vlm::win32::LoadOriginPolicy);
 }
 
 NPError OSCALL NP_Shutdown(void) {

@@ -5,24 +5,22 @@
 namespace vlm {
 namespace {
 
-using namespace policy_registry;
-
 // Entries longer than this are shown cut, with "..." after them.
 constexpr size_t kShownEntryLength = 200;
 
 // A line built in place in a PolicyLine; what does not fit is dropped.
-class CLine {
+class LineBuilder {
 public:
-    explicit CLine(PolicyLine& line) : text_(line.text) { text_[0] = '\0'; }
-    CLine& Add(const char* text) { return Add(text, std::strlen(text)); }
-    CLine& Add(const char* text, size_t length) {
+    explicit LineBuilder(PolicyLine& line) : text_(line.text) { text_[0] = '\0'; }
+    LineBuilder& Add(const char* text) { return Add(text, std::strlen(text)); }
+    LineBuilder& Add(const char* text, size_t length) {
         for (size_t k = 0; k < length && used_ + 1 < sizeof(PolicyLine::text); ++k) {
             text_[used_++] = text[k];
         }
         text_[used_] = '\0';
         return *this;
     }
-    CLine& AddNumber(uint32_t value) {
+    LineBuilder& AddNumber(uint32_t value) {
         char digits[10];
         size_t count = 0;
         do {
@@ -33,7 +31,7 @@ public:
         return *this;
     }
     // Text from the registry, with anything but printable ASCII shown as '?'.
-    CLine& AddShown(const char* text, size_t length) {
+    LineBuilder& AddShown(const char* text, size_t length) {
         const size_t shown = length < kShownEntryLength ? length : kShownEntryLength;
         for (size_t k = 0; k < shown; ++k) {
             const char c = text[k];
@@ -66,13 +64,13 @@ const char* TypeName(uint32_t type) {
     return nullptr;
 }
 
-void AddMatchedOrigin(CLine& text, const Origin& origin) {
+void AddMatchedOrigin(LineBuilder& text, const Origin& origin) {
     text.Add(origin.scheme).Add("://");
     if (origin.wildcard) text.Add("*.");
     text.Add(origin.host).Add(":").AddNumber(origin.port);
 }
 
-void AddFaultReason(CLine& text, const PolicyFault& fault) {
+void AddFaultReason(LineBuilder& text, const PolicyFault& fault) {
     switch (fault.kind) {
         case PolicyFaultKind::kUnreadable:
             text.Add("unreadable (error ").AddNumber(fault.detail).Add(")");
@@ -117,7 +115,7 @@ const char* DescribeOriginProblem(OriginProblem problem) {
 }
 
 void DescribePolicySource(const OriginPolicy& policy, PolicyLine& out) {
-    CLine text(out);
+    LineBuilder text(out);
     if (!policy.InForce()) {
         text.Add("policy: none (every page may ask)");
         return;
@@ -127,23 +125,23 @@ void DescribePolicySource(const OriginPolicy& policy, PolicyLine& out) {
 }
 
 void DescribePolicyFaultReason(const OriginPolicy& policy, PolicyLine& out) {
-    CLine text(out);
+    LineBuilder text(out);
     AddFaultReason(text, policy.Fault());
 }
 
 void DescribePolicyFault(const OriginPolicy& policy, PolicyLine& out) {
-    CLine text(out);
+    LineBuilder text(out);
     text.Add("policy: ");
     AddFaultReason(text, policy.Fault());
 }
 
 void DescribeMatchedOrigin(const Origin& origin, PolicyLine& out) {
-    CLine text(out);
+    LineBuilder text(out);
     AddMatchedOrigin(text, origin);
 }
 
 void DescribePolicyEntry(const PolicyEntry& entry, PolicyLine& out) {
-    CLine text(out);
+    LineBuilder text(out);
     text.Add("entry: ").AddShown(entry.text, entry.length).Add(" -> ");
     if (entry.problem != OriginProblem::kNone) {
         text.Add("ignored: ").Add(DescribeOriginProblem(entry.problem));

@@ -10,23 +10,21 @@ const char kOriginPolicyValueName[] = "AllowedOrigins";
 
 namespace {
 
-using namespace policy_registry;
-
 // A value that changes size between the two queries is asked again, this many times.
 constexpr int kReadAttempts = 3;
 
 // An open policy key, closed on every path.
-class CPolicyKey {
+class OpenPolicyKey {
 public:
-    CPolicyKey(PolicyRegistry& registry, PolicyKey key) : registry_(registry), key_(key) {}
-    ~CPolicyKey() { registry_.RegCloseKey(key_); }
-    CPolicyKey(const CPolicyKey&) = delete;
-    CPolicyKey& operator=(const CPolicyKey&) = delete;
-    PolicyKey Get() const { return key_; }
+    OpenPolicyKey(PolicyRegistry& registry, RegistryKey key) : registry_(registry), key_(key) {}
+    ~OpenPolicyKey() { registry_.RegCloseKey(key_); }
+    OpenPolicyKey(const OpenPolicyKey&) = delete;
+    OpenPolicyKey& operator=(const OpenPolicyKey&) = delete;
+    RegistryKey Get() const { return key_; }
 
 private:
     PolicyRegistry& registry_;
-    PolicyKey key_;
+    RegistryKey key_;
 };
 
 // A hive's value: a fault that stops it, or its text from malloc, `size` bytes then two
@@ -47,14 +45,14 @@ bool Unreadable(HiveValue& value, int32_t error) {
 }
 
 // Whether the open key holds the value; when it does, `value` is what it gives.
-bool ReadValue(PolicyRegistry& registry, PolicyKey key, HiveValue& value) {
+bool ReadValue(PolicyRegistry& registry, RegistryKey key, HiveValue& value) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         uint32_t type = 0;
         uint32_t size = 0;
         int32_t result =
             registry.RegQueryValueExA(key, kOriginPolicyValueName, nullptr, &type, nullptr, &size);
-        if (result == kFileNotFound && attempt == 0) return false;
-        if (result != kSuccess) return Unreadable(value, result);
+        if (result == kRegistryFileNotFound && attempt == 0) return false;
+        if (result != kRegistrySuccess) return Unreadable(value, result);
         if (type != kRegMultiSz) return Faulty(value, PolicyFaultKind::kNotMultiString, type);
         if (size > kMaxOriginPolicyBytes) return Faulty(value, PolicyFaultKind::kTooLarge, size);
 
@@ -64,10 +62,10 @@ bool ReadValue(PolicyRegistry& registry, PolicyKey key, HiveValue& value) {
         uint32_t returned = size;
         result = registry.RegQueryValueExA(key, kOriginPolicyValueName, nullptr, &type,
                                            reinterpret_cast<uint8_t*>(buffer), &returned);
-        if (result != kSuccess || returned > size || type != kRegMultiSz) {
+        if (result != kRegistrySuccess || returned > size || type != kRegMultiSz) {
             std::free(buffer);
-            if (result == kMoreData) continue;
-            if (result != kSuccess || returned > size) return Unreadable(value, result);
+            if (result == kRegistryMoreData) continue;
+            if (result != kRegistrySuccess || returned > size) return Unreadable(value, result);
             return Faulty(value, PolicyFaultKind::kNotMultiString, type);
         }
         buffer[returned] = '\0';
@@ -76,18 +74,18 @@ bool ReadValue(PolicyRegistry& registry, PolicyKey key, HiveValue& value) {
         value.size = returned;
         return true;
     }
-    return Unreadable(value, kMoreData);
+    return Unreadable(value, kRegistryMoreData);
 }
 
 // Whether the hive holds the value; when it does, `value` is what it gives.
-bool ReadHive(PolicyRegistry& registry, PolicyKey root, HiveValue& value) {
+bool ReadHive(PolicyRegistry& registry, RegistryKey root, HiveValue& value) {
     // KEY_READ without a WOW64 flag: the view of the caller's own bitness, which for
     // Software\Policies is the same key in both views.
-    PolicyKey key = nullptr;
+    RegistryKey key = nullptr;
     const int32_t result = registry.RegOpenKeyExA(root, kOriginPolicyKeyPath, 0, kKeyRead, &key);
-    if (result == kFileNotFound) return false;
-    if (result != kSuccess) return Unreadable(value, result);
-    const CPolicyKey open(registry, key);
+    if (result == kRegistryFileNotFound) return false;
+    if (result != kRegistrySuccess) return Unreadable(value, result);
+    const OpenPolicyKey open(registry, key);
     return ReadValue(registry, open.Get(), value);
 }
 
@@ -162,9 +160,9 @@ PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out) {
     out.Reset();
     HiveValue value;
     PolicySource source = PolicySource::kMachine;
-    if (!ReadHive(registry, kLocalMachine, value)) {
+    if (!ReadHive(registry, kHkeyLocalMachine, value)) {
         source = PolicySource::kUser;
-        if (!ReadHive(registry, kCurrentUser, value)) return PolicyLoad::kNoPolicy;
+        if (!ReadHive(registry, kHkeyCurrentUser, value)) return PolicyLoad::kNoPolicy;
     }
     out.source_ = source;
     out.fault_ = value.fault;

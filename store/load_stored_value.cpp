@@ -40,7 +40,7 @@ StoredValueRead OutOfMemory() {
 }  // namespace
 
 StoredValueRead LoadStoredValue(RegistryApi& registry, const char* valueName) {
-    const CStoreKey key(registry);
+    const StoreKey key(registry);
     if (!key.IsOpen()) return StoredValueRead();
 
     uint32_t type = kRegNone;

@@ -5,26 +5,9 @@
 
 #include <cstdint>
 
+#include "registry/registry_types.h"
+
 namespace vlm {
-
-using RegistryKey = void*;  // HKEY
-
-// Predefined key and the constants the store uses, with their Win32 values.
-inline RegistryKey const kHkeyCurrentUser =
-    reinterpret_cast<RegistryKey>(static_cast<uintptr_t>(0x80000001u));
-constexpr int32_t kRegistrySuccess = 0;       // ERROR_SUCCESS
-constexpr int32_t kRegistryAccessDenied = 5;  // ERROR_ACCESS_DENIED
-constexpr int32_t kRegistryInvalidData = 13;  // ERROR_INVALID_DATA
-constexpr int32_t kRegistryFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
-constexpr int32_t kRegistryMoreData = 234;    // ERROR_MORE_DATA
-constexpr uint32_t kRegNone = 0;              // REG_NONE
-constexpr uint32_t kRegSz = 1;                // REG_SZ
-constexpr uint32_t kRegExpandSz = 2;          // REG_EXPAND_SZ
-constexpr uint32_t kRegBinary = 3;            // REG_BINARY
-constexpr uint32_t kRegDword = 4;             // REG_DWORD
-constexpr uint32_t kRegMultiSz = 7;           // REG_MULTI_SZ
-constexpr uint32_t kRegOptionNonVolatile = 0; // REG_OPTION_NON_VOLATILE
-constexpr uint32_t kKeyReadWrite = 0x2001F;   // KEY_READ | KEY_WRITE
 
 class RegistryApi {
 public:

@@ -6,7 +6,7 @@ namespace vlm {
 
 void SaveStoredValue(RegistryApi& registry, const char* valueName, const char* text,
                      uint32_t length) {
-    const CStoreKey key(registry);
+    const StoreKey key(registry);
     if (!key.IsOpen()) return;
     // The byte count includes the zero byte, so the stored string is terminated.
     registry.RegSetValueExA(key.Handle(), valueName, 0, kRegSz,

@@ -4,17 +4,17 @@
 
 namespace vlm {
 
-CStoreKey::CStoreKey(RegistryApi& registry) : registry_(registry) {
+StoreKey::StoreKey(RegistryApi& registry) : registry_(registry) {
     const char* const path = StoreKeyPath(registry_.GetVersion());
     // Reading asks for write access too, so a key the user may only read is not opened.
     RegistryKey opened = nullptr;
     const int32_t result =
         registry_.RegCreateKeyExA(kHkeyCurrentUser, path, 0, nullptr, kRegOptionNonVolatile,
-                                  kKeyReadWrite, nullptr, &opened, nullptr);
+                                  kKeyRead | kKeyWrite, nullptr, &opened, nullptr);
     if (result == kRegistrySuccess) handle_ = opened;
 }
 
-CStoreKey::~CStoreKey() {
+StoreKey::~StoreKey() {
     if (handle_ != nullptr) registry_.RegCloseKey(handle_);
 }
 

@@ -6,12 +6,12 @@ namespace vlm {
 
 // The store key, opened (or created with its parents) for the length of one operation
 // and closed when this goes out of scope, on every path.
-class CStoreKey {
+class StoreKey {
 public:
-    explicit CStoreKey(RegistryApi& registry);
-    ~CStoreKey();
-    CStoreKey(const CStoreKey&) = delete;
-    CStoreKey& operator=(const CStoreKey&) = delete;
+    explicit StoreKey(RegistryApi& registry);
+    ~StoreKey();
+    StoreKey(const StoreKey&) = delete;
+    StoreKey& operator=(const StoreKey&) = delete;
 
     bool IsOpen() const { return handle_ != nullptr; }
     RegistryKey Handle() const { return handle_; }

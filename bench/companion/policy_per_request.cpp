@@ -39,7 +39,7 @@ public:
     WatchedPolicy() {
         for (HANDLE& event : events_) event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         Rearm();
-        vlm::LoadOriginPolicy(policy_);
+        vlm::win32::LoadOriginPolicy(policy_);
     }
     ~WatchedPolicy() {
         for (int k = 0; k < 2; ++k) {
@@ -51,7 +51,7 @@ public:
         if (WaitForMultipleObjects(2, events_, FALSE, 0) != WAIT_TIMEOUT) {
             // Armed again before the read, so that a change during the read is not lost.
             Rearm();
-            vlm::LoadOriginPolicy(policy_);
+            vlm::win32::LoadOriginPolicy(policy_);
             ++rereads;
         }
         return policy_;
@@ -117,7 +117,7 @@ void MeasureBoth(const char* state) {
     for (int r = 0; r < kRepetitions; ++r) {
         TimeRepetition(read, [] {
             vlm::OriginPolicy policy;
-            vlm::LoadOriginPolicy(policy);
+            vlm::win32::LoadOriginPolicy(policy);
             return vlm::IsOriginAllowed(policy, kOrigin, sizeof kOrigin - 1);
         });
         TimeRepetition(watch, [&watched] {

@@ -8,9 +8,6 @@
 
 namespace vlm {
 
-static_assert(sizeof(DWORD) == sizeof(uint32_t) && sizeof(LONG) == sizeof(int32_t),
-              "Win32 32-bit types");
-
 // A DWORD standing in for an optional uint32_t argument, copied back after the call.
 class DwordArgument {
 public:

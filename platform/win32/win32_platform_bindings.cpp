@@ -4,14 +4,14 @@
 #include "platform/win32/win32_machine_api.h"
 #include "platform/win32/win32_registry_api.h"
 
-namespace vlm {
+namespace vlm::win32 {
 namespace {
 
 // The derivation the store runs on first use: the real machine's identifier.
 class Win32Derivation final : public ComputerIdDerivation {
 public:
     TextView DeriveComputerId() override {
-        identifier_ = vlm::DeriveComputerId();
+        identifier_ = win32::DeriveComputerId();
         return TextView{identifier_.data(), identifier_.size()};
     }
 
@@ -23,13 +23,13 @@ private:
 
 IdentifierText DeriveComputerId() {
     Win32MachineApi machine;
-    return DeriveComputerId(machine);
+    return vlm::DeriveComputerId(machine);
 }
 
 ComputerIdResult ObtainComputerId() {
     Win32RegistryApi registry;
     Win32Derivation derivation;
-    return ObtainComputerId(registry, derivation);
+    return vlm::ObtainComputerId(registry, derivation);
 }
 
-}  // namespace vlm
+}  // namespace vlm::win32

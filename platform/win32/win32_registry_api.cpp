@@ -3,26 +3,9 @@
 #include <windows.h>
 
 #include "platform/win32/dword_argument.h"
+#include "platform/win32/win32_registry_key.h"
 
 namespace vlm {
-namespace {
-
-static_assert(sizeof(HKEY) == sizeof(RegistryKey), "HKEY is a pointer");
-static_assert(REG_SZ == kRegSz && REG_EXPAND_SZ == kRegExpandSz && REG_DWORD == kRegDword &&
-                  ERROR_MORE_DATA == kRegistryMoreData &&
-                  ERROR_INVALID_DATA == kRegistryInvalidData &&
-                  (KEY_READ | KEY_WRITE) == kKeyReadWrite &&
-                  REG_OPTION_NON_VOLATILE == kRegOptionNonVolatile,
-              "the seam's constants are the Win32 ones");
-
-// Windows' headers sign-extend the predefined keys to pointer width (0xFFFFFFFF80000001
-// on 64-bit) while the seam's kHkeyCurrentUser is zero-extended: hand Windows its own
-// value rather than rely on it ignoring the upper half.
-HKEY ToHkey(RegistryKey key) {
-    return key == kHkeyCurrentUser ? HKEY_CURRENT_USER : static_cast<HKEY>(key);
-}
-
-}  // namespace
 
 uint32_t Win32RegistryApi::GetVersion() { return ::GetVersion(); }
 

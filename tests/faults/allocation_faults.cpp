@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace vlm::faults {
+namespace vlm::test {
 namespace {
 
 std::atomic<size_t> live{0};
@@ -65,10 +65,10 @@ bool StopFailingAllocations() {
     return fired;
 }
 
-}  // namespace vlm::faults
+}  // namespace vlm::test
 
-using vlm::faults::Allocate;
-using vlm::faults::Release;
+using vlm::test::Allocate;
+using vlm::test::Release;
 
 void* operator new(size_t size) {
     if (void* block = Allocate(size)) return block;

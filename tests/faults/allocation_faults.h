@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vlm::faults {
+namespace vlm::test {
 
 enum class Exhaustion {
     kOnlyThatOne,   // the k-th allocation fails, later ones succeed again
@@ -95,4 +95,4 @@ size_t ForEachFailingAllocation(Run run, Check check, const Arguments&... fixtur
     return allocations;
 }
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

@@ -4,10 +4,10 @@
 
 #include "identifier/derive_computer_id.h"
 #include "tests/faults/allocation_faults.h"
-#include "tests/faults/faulty_registry.h"
+#include "tests/faults/paused_registry.h"
 #include "tests/faults/paused_machine.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 namespace {
 
 InMemoryRegistry* sourceRegistry = nullptr;
@@ -35,10 +35,10 @@ void UseComputerIdSources(InMemoryRegistry* registry, MachineApi* machine) {
 
 ComputerIdResult ComputerIdOverFakes() {
     if (sourceRegistry == nullptr || sourceMachine == nullptr) std::abort();
-    FaultyRegistry registry(*sourceRegistry);
+    PausedRegistry registry(*sourceRegistry);
     PausedMachine machine(*sourceMachine);
     MachineDerivation derivation(machine);
     return ObtainComputerId(registry, derivation);
 }
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

@@ -7,7 +7,7 @@
 #include "platform/fakes/in_memory_registry.h"
 #include "store/obtain_computer_id.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 
 // The registry and machine that ComputerIdOverFakes uses until changed; null: none.
 void UseComputerIdSources(InMemoryRegistry* registry, MachineApi* machine);
@@ -15,4 +15,4 @@ void UseComputerIdSources(InMemoryRegistry* registry, MachineApi* machine);
 // ObtainComputerId over those sources: the source the fault tests initialise the module with.
 ComputerIdResult ComputerIdOverFakes();
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

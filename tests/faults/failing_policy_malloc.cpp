@@ -8,6 +8,6 @@
 extern "C" void* __real_malloc(size_t size);
 
 extern "C" void* __wrap_malloc(size_t size) {
-    if (vlm::faults::ReadingPolicy() && vlm::faults::NextAllocationFails()) return nullptr;
+    if (vlm::test::ReadingPolicy() && vlm::test::NextAllocationFails()) return nullptr;
     return __real_malloc(size);
 }

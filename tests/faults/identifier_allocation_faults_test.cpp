@@ -15,8 +15,8 @@
 namespace vlm {
 namespace {
 
-using faults::Exhaustion;
-using faults::ForEachFailingAllocation;
+using test::Exhaustion;
+using test::ForEachFailingAllocation;
 using test::TextOf;
 
 struct NoFixture {};
@@ -37,7 +37,7 @@ TEST(IdentifierAllocationFaults, DigestAllocatesNothing) {
 TEST(IdentifierAllocationFaults, DerivationAllocatesNothing) {
     const size_t allocations = ForEachFailingAllocation<FakeMachine>(
         [](FakeMachine& machine) {
-            faults::PausedMachine paused(machine);
+            test::PausedMachine paused(machine);
             return DeriveComputerId(paused);
         },
         [](FakeMachine&, const IdentifierText& identifier, bool failed, Exhaustion) {

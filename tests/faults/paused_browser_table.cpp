@@ -4,7 +4,7 @@
 
 #include "tests/faults/allocation_faults.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 namespace {
 
 NPNetscapeFuncs* inner = nullptr;
@@ -64,4 +64,4 @@ PausedBrowserTable::PausedBrowserTable(NPNetscapeFuncs* browser) : funcs_(*brows
 
 PausedBrowserTable::~PausedBrowserTable() { inner = nullptr; }
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

@@ -5,7 +5,7 @@
 
 #include "npapi/npfunctions.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 
 class PausedBrowserTable {
 public:
@@ -20,4 +20,4 @@ private:
     NPNetscapeFuncs funcs_;
 };
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

@@ -5,7 +5,7 @@
 #include "identifier/machine_api.h"
 #include "tests/faults/allocation_faults.h"
 
-namespace vlm::faults {
+namespace vlm::test {
 
 class PausedMachine final : public MachineApi {
 public:
@@ -34,4 +34,4 @@ private:
     MachineApi& machine_;
 };
 
-}  // namespace vlm::faults
+}  // namespace vlm::test

@@ -19,13 +19,14 @@
 #include "tests/faults/computer_id_over_fakes.h"
 #include "tests/faults/paused_browser_table.h"
 #include "tests/faults/policy_over_fakes.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace vlm {
 namespace {
 
 using namespace std::string_literals;
 
-constexpr const char* kStorePath = "Software\\AppDataLow\\Software\\QuorixIE";
+constexpr const char* kStorePath = "HKCU\\Software\\AppDataLow\\Software\\QuorixIE";
 constexpr int32_t kSentinel = 0x5A5A5A5A;
 // The identifier of FakeMachine's default sources.
 const std::string kIdentifier = "6cd1807d";
@@ -34,32 +35,29 @@ const std::string kIdentifier = "6cd1807d";
 // With `withPolicy`, a machine policy in force allows the page's origin.
 struct Page {
     explicit Page(bool policyInForce) : paused(browser.funcs()), withPolicy(policyInForce) {
-        faults::UseComputerIdSources(&registry, &machine);
-        faults::UsePolicySource(&policyKeys);
+        test::UseComputerIdSources(&registry, &machine);
+        test::UsePolicySource(&registry);
         if (withPolicy) {
-            policyKeys.machine.Put(policy_registry::kRegMultiSz,
-                                   testing::MultiString({"https://other.example",
-                                                         "https://*.intranet.example"}));
+            test::PutMachinePolicy(registry, {"https://other.example", "https://*.intranet.example"});
         }
         browser.documentOrigin = {DocumentOriginAnswer::kText, "https://www.intranet.example"};
         plugin.size = sizeof plugin;
         EXPECT_EQ(GetPluginEntryPoints(&plugin), NPERR_NO_ERROR);
-        EXPECT_EQ(InitializeModule(paused.funcs(), faults::ComputerIdOverFakes,
-                                   faults::PolicyOverFakes),
+        EXPECT_EQ(InitializeModule(paused.funcs(), test::ComputerIdOverFakes,
+                                   test::PolicyOverFakes),
                   NPERR_NO_ERROR);
         getCID = browser.StringIdentifier("getCID");
         unknown = browser.StringIdentifier("getCid");
     }
     ~Page() {
-        faults::UseComputerIdSources(nullptr, nullptr);
-        faults::UsePolicySource(nullptr);
+        test::UseComputerIdSources(nullptr, nullptr);
+        test::UsePolicySource(nullptr);
     }
 
     FakeBrowser browser;
-    faults::PausedBrowserTable paused;
+    test::PausedBrowserTable paused;
     InMemoryRegistry registry;
     FakeMachine machine;
-    testing::FakePolicyRegistry policyKeys;
     bool withPolicy;
     NPPluginFuncs plugin{};
     NPP_t instance{};
@@ -102,7 +100,7 @@ Answer Call(Page& page, NPObject* object, NPIdentifier name) {
         answer.length = text.UTF8Length;
         std::memcpy(answer.text, text.UTF8Characters,
                     std::min<size_t>(text.UTF8Length, sizeof answer.text - 1));
-        const faults::ScopedAllocationPause pause;
+        const test::ScopedAllocationPause pause;
         page.browser.ReleaseVariantValue(&result);
     }
     return answer;
@@ -127,7 +125,7 @@ Outcome VisitPage(Page& page) {
             outcome.defaultAnswered = object->_class->invokeDefault(object, nullptr, 0, &result);
         }
         for (NPObject* held : outcome.objects) {
-            const faults::ScopedAllocationPause pause;
+            const test::ScopedAllocationPause pause;
             if (held != nullptr) page.browser.ReleaseObject(held);
         }
         outcome.destroyError = page.plugin.destroy(&page.instance, nullptr);
@@ -177,7 +175,6 @@ void ExpectSoundPage(const Page& page, const Outcome& outcome, int failures) {
     EXPECT_EQ(page.browser.LiveAllocations(), 0u) << "a browser buffer was not freed";
     EXPECT_EQ(page.browser.violations, std::vector<std::string>());
     EXPECT_EQ(page.registry.OpenHandleCount(), 0u) << "a key was left open";
-    EXPECT_EQ(page.policyKeys.openHandles, 0) << "a policy key was left open";
     for (const RecordedException& exception : page.browser.exceptions) {
         EXPECT_TRUE(exception.message == "Unknown method" || exception.message == "Origin not allowed")
             << exception.message;
@@ -199,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Policy, PluginFaults, ::testing::Values(false, true),
                          });
 
 TEST_P(PluginFaults, EachAllocationFailedInTurnLeavesThePageSound) {
-    const size_t allocations = faults::ForEachFailingAllocation<Page>(
+    const size_t allocations = test::ForEachFailingAllocation<Page>(
         VisitPage,
-        [](const Page& page, const Outcome& outcome, bool failed, faults::Exhaustion how) {
-            const int failures = !failed ? 0 : how == faults::Exhaustion::kOnlyThatOne ? 1 : 100;
+        [](const Page& page, const Outcome& outcome, bool failed, test::Exhaustion how) {
+            const int failures = !failed ? 0 : how == test::Exhaustion::kOnlyThatOne ? 1 : 100;
             ExpectSoundPage(page, outcome, failures);
         },
         GetParam());

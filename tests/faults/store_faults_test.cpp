@@ -9,17 +9,17 @@
 #include "platform/fakes/in_memory_registry.h"
 #include "store/obtain_computer_id.h"
 #include "tests/faults/allocation_faults.h"
-#include "tests/faults/faulty_registry.h"
+#include "tests/faults/paused_registry.h"
 #include "tests/support/test_support.h"
 
 namespace vlm {
 namespace {
 
 using namespace std::string_literals;
-using faults::FaultyRegistry;
+using test::PausedRegistry;
 
-constexpr const char* kPathUpTo5 = "Software\\QuorixIE";
-constexpr const char* kPathFrom6 = "Software\\AppDataLow\\Software\\QuorixIE";
+constexpr const char* kPathUpTo5 = "HKCU\\Software\\QuorixIE";
+constexpr const char* kPathFrom6 = "HKCU\\Software\\AppDataLow\\Software\\QuorixIE";
 constexpr uint32_t kWindowsXp = 0x0A280105;
 constexpr uint32_t kWindows8 = 0x23F00206;
 const std::string kDerived = "6cd1807d";
@@ -99,7 +99,7 @@ struct ProfileFixture {
     explicit ProfileFixture(const Profile& profile)
         : profileRegistry(profile), faulty(profileRegistry.registry) {}
     ProfileRegistry profileRegistry;
-    FaultyRegistry faulty;
+    PausedRegistry faulty;
 };
 
 // Get-or-create with the derivation answering kDerived; nullopt when out of memory.
@@ -121,19 +121,17 @@ TEST(StoreRegistryFaults, EachCallFailedInTurnLeavesTheStoreSound) {
         size_t failable = 0;
         {
             ProfileRegistry unfailing(profile);
-            FaultyRegistry counting(unfailing.registry);
-            EXPECT_EQ(Obtain(counting), unfailing.Expected());
-            failable = counting.failableCalls;
+            EXPECT_EQ(Obtain(unfailing.registry), unfailing.Expected());
+            failable = unfailing.registry.failableCalls;
         }
         for (const int32_t failure : {kRegistryAccessDenied, kRegistryMoreData}) {
             for (size_t n = 0; n < failable; ++n) {
                 SCOPED_TRACE("call " + std::to_string(n) + " fails with " +
                              std::to_string(failure));
                 ProfileRegistry profileRegistry(profile);
-                FaultyRegistry faulty(profileRegistry.registry);
-                faulty.failingCall = n;
-                faulty.failure = failure;
-                profileRegistry.ExpectSound(Obtain(faulty));
+                profileRegistry.registry.failingCall = n;
+                profileRegistry.registry.failure = failure;
+                profileRegistry.ExpectSound(Obtain(profileRegistry.registry));
                 EXPECT_EQ(Obtain(profileRegistry.registry), profileRegistry.Expected())
                     << "the next call does not recover";
                 profileRegistry.ExpectSound(profileRegistry.Expected());
@@ -145,10 +143,10 @@ TEST(StoreRegistryFaults, EachCallFailedInTurnLeavesTheStoreSound) {
 TEST(StoreAllocationFaults, EachAllocationFailedInTurnLeavesTheStoreSound) {
     for (const Profile& profile : kProfiles) {
         SCOPED_TRACE(profile.what);
-        faults::ForEachFailingAllocation<ProfileFixture>(
+        test::ForEachFailingAllocation<ProfileFixture>(
             [](ProfileFixture& fixture) { return ObtainOrOutOfMemory(fixture.faulty); },
             [](ProfileFixture& fixture, const std::optional<std::string>& result, bool failed,
-               faults::Exhaustion) {
+               test::Exhaustion) {
                 EXPECT_EQ(result.has_value(), !failed);
                 fixture.profileRegistry.ExpectSound(result.value_or(""));
                 if (result) {

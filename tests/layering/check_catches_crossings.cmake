@@ -6,7 +6,9 @@ cmake_minimum_required(VERSION 3.25)
 # CASE | FILE:LINE the crossing lands on | the crossing | what the report must say
 set(cases
   "identifier_includes_store|identifier/a.h:5|#include \"store/b.h\"|identifier/ includes only itself"
-  "store_includes_a_library|store/b.h:3|#include <openssl/md5.h>|store/ includes only the standard library"
+  "store_includes_a_library|store/b.h:4|#include <openssl/md5.h>|store/ includes only the standard library"
+  "store_includes_policy|store/b.h:4|#include \"policy/origin.h\"|store/ includes only itself and registry/"
+  "registry_includes_store|registry/r.h:4|#include \"store/b.h\"|registry/ includes only itself"
   "plugin_reaches_store_internals|plugin/c.cpp:4|#include \"store/b.h\"|plugin/ reaches store/ only through store/obtain_computer_id.h"
   "native_host_reaches_store_internals|native_host/f.cpp:5|#include \"store/b.h\"|native_host/ reaches store/ only through store/obtain_computer_id.h"
   "native_host_reaches_policy_internals|native_host/f.cpp:5|#include \"policy/origin.h\"|native_host/ reaches policy/ only through policy/origin_policy.h, policy/describe_origin_policy.h"
@@ -17,7 +19,8 @@ set(cases
 function(make_tree root extra_file extra_line)
   file(REMOVE_RECURSE ${root})
   file(WRITE ${root}/identifier/a.h "#pragma once\n#include <cstdint>\n#include \"identifier/z.h\"\n")
-  file(WRITE ${root}/store/b.h "#include <string>\n")
+  file(WRITE ${root}/store/b.h "#include <string>\n#include \"registry/r.h\"\n")
+  file(WRITE ${root}/registry/r.h "#pragma once\n#include <cstdint>\n")
   file(WRITE ${root}/store/obtain_computer_id.h "#include \"store/b.h\"\n")
   file(WRITE ${root}/plugin/c.cpp "#include \"store/obtain_computer_id.h\"\n#include <windows.h>\n")
   file(WRITE ${root}/native_host/f.cpp "#include \"store/obtain_computer_id.h\"\n"

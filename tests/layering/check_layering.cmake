@@ -8,14 +8,16 @@
 cmake_minimum_required(VERSION 3.25)
 
 # RULE           FOLDER      ARGUMENTS
-#   only-itself:   its files include only its own headers and the standard library
+#   only-itself:   its files include only its own headers, the standard library and the
+#                  headers of the folders named after it
 #   only-through:  each layer of the named headers is reached through its named headers
 #                  alone (a layer may name several)
 #   none-of:       its files include nothing of the named folders
 set(rules
   "only-itself   identifier"
-  "only-itself   store"
-  "only-itself   policy"
+  "only-itself   registry"
+  "only-itself   store       registry"
+  "only-itself   policy      registry"
   "only-itself   protocol"
   "only-through  plugin      store/obtain_computer_id.h policy/origin_policy.h
                              protocol/page_errors.h"
@@ -99,8 +101,12 @@ foreach(file IN LISTS sources)
         continue()
       endif()
       if(kind STREQUAL "only-itself")
-        if(project_header AND NOT included_layer STREQUAL folder)
-          report(${file} ${number} "${shown}" "${folder}/ includes only itself")
+        if(project_header AND NOT included_layer STREQUAL folder AND NOT included_layer IN_LIST rule)
+          set(also "")
+          foreach(other IN LISTS rule)
+            string(APPEND also " and ${other}/")
+          endforeach()
+          report(${file} ${number} "${shown}" "${folder}/ includes only itself${also}")
         elseif(NOT project_header AND bracket STREQUAL "<" AND include MATCHES "\\.")
           report(${file} ${number} "${shown}" "${folder}/ includes only the standard library")
         endif()

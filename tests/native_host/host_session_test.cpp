@@ -16,7 +16,8 @@
 
 #include "native_host/host_session.h"
 #include "native_host/message_framing.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace {
 
@@ -128,14 +129,11 @@ vlm::RequestHandlers CountingHandlers(int& calls, Store store = HoldsTheId) {
 using PolicySource = std::function<vlm::PolicyLoad(vlm::OriginPolicy&)>;
 
 // A policy source reading `registry` afresh at each call, as the program reads Windows'.
-PolicySource ReadFrom(vlm::testing::FakePolicyRegistry& registry) {
+PolicySource ReadFrom(vlm::InMemoryRegistry& registry) {
     return [&registry](vlm::OriginPolicy& policy) { return vlm::LoadOriginPolicy(registry, policy); };
 }
 
-void PutMachinePolicy(vlm::testing::FakePolicyRegistry& registry,
-                      const std::vector<std::string>& entries) {
-    registry.machine.Put(vlm::policy_registry::kRegMultiSz, vlm::testing::MultiString(entries));
-}
+using vlm::test::PutMachinePolicy;
 
 struct Served {
     int exitStatus;
@@ -331,13 +329,13 @@ TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
     };
     for (const PolicyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vlm::testing::FakePolicyRegistry registry;
+        vlm::InMemoryRegistry registry;
         if (!c.policy.empty()) PutMachinePolicy(registry, c.policy);
         const Served served = Serve(c.input, ReadFrom(registry));
         EXPECT_EQ(served.exitStatus, 0);
         EXPECT_EQ(served.answers, c.answers);
         EXPECT_EQ(served.identifierCalls, c.identifierCalls);
-        EXPECT_EQ(registry.openHandles, 0);
+        EXPECT_EQ(registry.OpenHandleCount(), 0u);
     }
 }
 
@@ -345,15 +343,12 @@ TEST(HostSession, AnswersOnlyTheOriginsThePolicyAllows) {
 // request is answered by the policy as it is when that request is read.
 TEST(HostSession, PolicyChangeAppliesToTheNextRequest) {
     const std::string ask = Frame(R"({"method":"getCID","origin":"https://a.example"})");
-    const std::vector<std::function<void(vlm::testing::FakePolicyRegistry&)>> before = {
+    const std::vector<std::function<void(vlm::InMemoryRegistry&)>> before = {
         [](auto& registry) { PutMachinePolicy(registry, {"https://b.example"}); },
         [](auto& registry) { PutMachinePolicy(registry, {"https://b.example", "https://a.example"}); },
         [](auto& registry) { PutMachinePolicy(registry, {"https://b.example"}); },
-        [](auto& registry) { registry.machine = {}; },
-        [](auto& registry) {
-            registry.user.Put(vlm::policy_registry::kRegMultiSz,
-                              vlm::testing::MultiString({"https://b.example"}));
-        },
+        [](auto& registry) { registry.RemoveKey(vlm::test::kMachinePolicyKey); },
+        [](auto& registry) { vlm::test::PutUserPolicy(registry, {"https://b.example"}); },
     };
     std::string input;
     std::vector<size_t> starts;
@@ -363,7 +358,7 @@ TEST(HostSession, PolicyChangeAppliesToTheNextRequest) {
     }
     for (size_t chunk : {size_t{1} << 30, size_t{1}}) {
         SCOPED_TRACE(chunk == 1 ? "one byte per read" : "whole");
-        vlm::testing::FakePolicyRegistry registry;
+        vlm::InMemoryRegistry registry;
         StringSource source(input, chunk);
         source.beforeRead = [&](size_t offset) {
             for (size_t k = 0; k < starts.size(); ++k) {
@@ -383,7 +378,7 @@ json PolicyAnswer(json description) { return json{{"policy", std::move(descripti
 TEST(HostSession, PolicyRequestDescribesThePolicyInForce) {
     struct Case {
         const char* name;
-        std::function<void(vlm::testing::FakePolicyRegistry&)> setUp;
+        std::function<void(vlm::InMemoryRegistry&)> setUp;
         json description;
     } const cases[] = {
         {"none", [](auto&) {},
@@ -397,23 +392,22 @@ TEST(HostSession, PolicyRequestDescribesThePolicyInForce) {
             {{"entry", "https://example.com/"}, {"allowed", false},
              {"reason", "path, query or fragment after the host (an origin has none, not even /)"}}}}}},
         {"the user's, when the machine has none",
-         [](auto& registry) {
-             registry.user.Put(vlm::policy_registry::kRegMultiSz,
-                               vlm::testing::MultiString({"http://127.0.0.1:8080"}));
-         },
+         [](auto& registry) { vlm::test::PutUserPolicy(registry, {"http://127.0.0.1:8080"}); },
          {{"inForce", true}, {"source", "user"}, {"fault", nullptr},
           {"entries",
            {{{"entry", "http://127.0.0.1:8080"}, {"allowed", true}, {"reason", "valid"},
              {"matches", "http://127.0.0.1:8080"}}}}}},
         {"a value of the wrong type",
-         [](auto& registry) { registry.machine.Put(vlm::policy_registry::kRegSz, "https://a.example"); },
+         [](auto& registry) {
+             vlm::test::PutPolicy(registry, vlm::test::kMachinePolicyKey, vlm::kRegSz, "https://a.example");
+         },
          {{"inForce", true}, {"source", "machine"},
           {"fault", "value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
           {"entries", json::array()}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vlm::testing::FakePolicyRegistry registry;
+        vlm::InMemoryRegistry registry;
         c.setUp(registry);
         const Served served =
             Serve(Frame(R"({"id":4,"method":"policy"})") + Frame(R"({"method":"policy"})"),
@@ -453,7 +447,7 @@ TEST(HostSession, AnswerOverTheLimitBecomesAnError) {
         EXPECT_TRUE(ParseAnswers(output.bytes) == (std::vector<json>{WithId(c.answer, 1), kHello}));
     }
 
-    vlm::testing::FakePolicyRegistry registry;
+    vlm::InMemoryRegistry registry;
     PutMachinePolicy(registry, std::vector<std::string>(30000, "x"));
     const Served served = Serve(Frame(R"({"id":2,"method":"policy"})") + kGetCid, ReadFrom(registry));
     EXPECT_EQ(served.exitStatus, 0);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tests/policy/policy_in_registry.h"
 #include "tests/support/test_support.h"
 
 namespace vlm {
@@ -30,8 +31,7 @@ OriginPolicySeam& TheOriginPolicySeam() {
 }
 
 void PutMachinePolicy(const std::vector<std::string>& entries) {
-    TheOriginPolicySeam().registry.machine.Put(policy_registry::kRegMultiSz,
-                                               testing::MultiString(entries));
+    test::PutMachinePolicy(TheOriginPolicySeam().registry, entries);
 }
 
 PolicyLoad SeamOriginPolicy(OriginPolicy& out) {

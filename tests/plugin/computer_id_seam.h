@@ -2,7 +2,7 @@
 // The plug-in tests' computer-id source: it answers a text the test sets, counts its
 // calls and can report running out of memory, so the plug-in is tested without a
 // registry. Beside it the origin policy source, read through the real policy reading over
-// an in-memory pair of policy keys. PluginTest hands both to InitializeModule.
+// an in-memory registry. PluginTest hands both to InitializeModule.
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "policy/origin_policy.h"
 #include "store/obtain_computer_id.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
 
 namespace vlm {
 
@@ -27,8 +27,8 @@ ComputerIdSeam& TheComputerIdSeam();
 ComputerIdResult SeamComputerId();
 
 struct OriginPolicySeam {
-    testing::FakePolicyRegistry registry;  // no policy until a hive is given one
-    bool outOfMemory = false;              // the read answers kOutOfMemory
+    InMemoryRegistry registry;  // no policy until a hive is given one
+    bool outOfMemory = false;   // the read answers kOutOfMemory
     int reads = 0;
     // Run once, by the next read, after it has read the registry and before it returns:
     // where a test makes another call of the plug-in's arrive in the middle of a read.

@@ -20,7 +20,7 @@ extern "C" void* __wrap_malloc(size_t size) {
     return __real_malloc(size);
 }
 
-namespace vlm::testing {
+namespace vlm::test {
 
 FailingMalloc::FailingMalloc(int succeed) {
     succeeding = succeed;
@@ -32,4 +32,4 @@ FailingMalloc::~FailingMalloc() { armed = false; }
 
 bool FailingMalloc::Failed() const { return failed; }
 
-}  // namespace vlm::testing
+}  // namespace vlm::test

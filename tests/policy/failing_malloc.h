@@ -3,7 +3,7 @@
 // library calls malloc directly) while one of these lives: every one after the first
 // `succeeding`.
 
-namespace vlm::testing {
+namespace vlm::test {
 
 class FailingMalloc {
 public:
@@ -15,4 +15,4 @@ public:
     bool Failed() const;  // whether a call was failed
 };
 
-}  // namespace vlm::testing
+}  // namespace vlm::test

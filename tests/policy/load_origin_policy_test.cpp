@@ -9,7 +9,8 @@
 
 #include "policy/describe_origin_policy.h"
 #include "policy/origin_policy.h"
-#include "tests/policy/fake_policy_registry.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 #if VLM_FAILING_MALLOC
 #include "tests/policy/failing_malloc.h"
 #endif
@@ -17,9 +18,40 @@
 namespace vlm {
 namespace {
 
-using testing::FakePolicyRegistry;
-using testing::MultiString;
-using namespace policy_registry;
+using test::kMachinePolicyKey;
+using test::kUserPolicyKey;
+using test::MultiString;
+using test::PutPolicy;
+
+// The calls as "open HKLM", "query HKLM size", "query HKLM data", "close HKLM": the hive
+// each acts in, and whether a query passed a data buffer.
+std::vector<std::string> Trace(const InMemoryRegistry& registry) {
+    std::vector<std::string> trace;
+    for (const RegistryCall& call : registry.calls) {
+        const std::string hive = call.keyPath.substr(0, 4);
+        if (call.function == "RegOpenKeyExA") trace.push_back("open " + hive);
+        if (call.function == "RegCloseKey") trace.push_back("close " + hive);
+        if (call.function == "RegQueryValueExA") {
+            trace.push_back("query " + hive + (call.dataGiven ? " data" : " size"));
+        }
+    }
+    return trace;
+}
+
+// Runs `change` before each query of the machine's value that passes a data buffer, with
+// the number of such queries so far, this one included: the value changes between queries.
+void BeforeDataQuery(InMemoryRegistry& registry, void (*change)(InMemoryRegistry&, int)) {
+    registry.onCall = [&registry, change, queries = 0](const RegistryCall& call) mutable {
+        if (call.function == "RegQueryValueExA" && call.dataGiven &&
+            call.keyPath == kMachinePolicyKey) {
+            change(registry, ++queries);
+        }
+    };
+}
+
+void PutMachine(InMemoryRegistry& registry, uint32_t type, const std::string& bytes) {
+    PutPolicy(registry, kMachinePolicyKey, type, bytes);
+}
 
 bool Allowed(const OriginPolicy& policy, const char* origin) {
     return IsOriginAllowed(policy, origin, std::strlen(origin));
@@ -34,29 +66,35 @@ std::vector<std::string> Describe(const OriginPolicy& policy) {
 class LoadOriginPolicyTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        EXPECT_EQ(registry.openHandles, 0) << "a policy key was left open";
-        EXPECT_EQ(registry.badCloses, 0);
+        EXPECT_EQ(registry.OpenHandleCount(), 0u) << "a policy key was left open";
+        EXPECT_EQ(registry.BadCloseCount(), 0u);
+        // Reading asks for no more than KEY_READ, so a key the user may only read opens.
+        for (const RegistryCall& call : registry.calls) {
+            if (call.function == "RegOpenKeyExA") {
+                EXPECT_EQ(call.samDesired, kKeyRead);
+            }
+        }
     }
     PolicyLoad Load() { return LoadOriginPolicy(registry, policy); }
 
-    FakePolicyRegistry registry;
+    InMemoryRegistry registry;
     OriginPolicy policy;
 };
 
 TEST_F(LoadOriginPolicyTest, NoValueInEitherHiveIsNoPolicyAndEveryOriginMayAsk) {
-    registry.machine.keyExists = true;  // a key without the value is no policy either
+    registry.PutKey(kMachinePolicyKey);  // a key without the value is no policy either
     EXPECT_EQ(Load(), PolicyLoad::kNoPolicy);
     EXPECT_FALSE(policy.InForce());
     for (const char* origin : {"https://any.example", "null", ""}) {
         EXPECT_TRUE(Allowed(policy, origin)) << origin;
     }
-    EXPECT_EQ(registry.calls, (std::vector<std::string>{"open HKLM", "query HKLM size", "close",
-                                                        "open HKCU"}));
+    EXPECT_EQ(Trace(registry), (std::vector<std::string>{"open HKLM", "query HKLM size",
+                                                         "close HKLM", "open HKCU"}));
     EXPECT_EQ(Describe(policy), std::vector<std::string>{"policy: none (every page may ask)"});
 }
 
 TEST_F(LoadOriginPolicyTest, MachinePolicyAllowsOnlyItsEntries) {
-    registry.machine.Put(kRegMultiSz,
+    PutMachine(registry, kRegMultiSz,
                          MultiString({"https://intranet.example.com", "https://*.corp.example"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_EQ(policy.Source(), PolicySource::kMachine);
@@ -70,12 +108,12 @@ TEST_F(LoadOriginPolicyTest, MachinePolicyAllowsOnlyItsEntries) {
     }
     EXPECT_FALSE(IsOriginAllowed(policy, nullptr, 0));
     // The user's hive is not consulted once the machine has a policy.
-    EXPECT_EQ(registry.calls, (std::vector<std::string>{"open HKLM", "query HKLM size",
-                                                        "query HKLM data", "close"}));
+    EXPECT_EQ(Trace(registry), (std::vector<std::string>{"open HKLM", "query HKLM size",
+                                                         "query HKLM data", "close HKLM"}));
 }
 
 TEST_F(LoadOriginPolicyTest, UserPolicyAppliesWhenTheMachineHasNone) {
-    registry.user.Put(kRegMultiSz, MultiString({"http://127.0.0.1:8080"}));
+    PutPolicy(registry, kUserPolicyKey, kRegMultiSz, MultiString({"http://127.0.0.1:8080"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_EQ(policy.Source(), PolicySource::kUser);
     EXPECT_TRUE(Allowed(policy, "http://127.0.0.1:8080"));
@@ -83,20 +121,20 @@ TEST_F(LoadOriginPolicyTest, UserPolicyAppliesWhenTheMachineHasNone) {
 }
 
 TEST_F(LoadOriginPolicyTest, MachinePolicyWinsOverTheUsersEvenWhenItAllowsNothing) {
-    registry.user.Put(kRegMultiSz, MultiString({"https://user.example"}));
-    registry.machine.Put(kRegMultiSz, MultiString({"https://machine.example"}));
+    PutPolicy(registry, kUserPolicyKey, kRegMultiSz, MultiString({"https://user.example"}));
+    PutMachine(registry, kRegMultiSz, MultiString({"https://machine.example"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_TRUE(Allowed(policy, "https://machine.example"));
     EXPECT_FALSE(Allowed(policy, "https://user.example"));
 
-    registry.machine.Put(kRegMultiSz, MultiString({"not an origin"}));
+    PutMachine(registry, kRegMultiSz, MultiString({"not an origin"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_EQ(policy.Source(), PolicySource::kMachine);
     EXPECT_FALSE(Allowed(policy, "https://user.example"));
 }
 
 TEST_F(LoadOriginPolicyTest, InvalidEntriesAreIgnoredAndReported) {
-    registry.machine.Put(kRegMultiSz, MultiString({"https://example.com/", "https://Good.Example",
+    PutMachine(registry, kRegMultiSz, MultiString({"https://example.com/", "https://Good.Example",
                                                    "", "ftp://files.example", "http://[::1]"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_TRUE(Allowed(policy, "https://good.example"));
@@ -118,7 +156,7 @@ TEST_F(LoadOriginPolicyTest, InvalidEntriesAreIgnoredAndReported) {
 TEST_F(LoadOriginPolicyTest, APolicyOfOnlyInvalidEntriesOrNoneAllowsNothing) {
     for (const std::string& bytes : {MultiString({"*", "example.com"}), std::string(),
                                      std::string(2, '\0')}) {
-        registry.user.Put(kRegMultiSz, bytes);
+        PutPolicy(registry, kUserPolicyKey, kRegMultiSz, bytes);
         EXPECT_EQ(Load(), PolicyLoad::kInForce);
         EXPECT_FALSE(Allowed(policy, "https://example.com"));
         EXPECT_EQ(Describe(policy).back(), "policy: no valid entry: no page may ask");
@@ -129,7 +167,7 @@ TEST_F(LoadOriginPolicyTest, ReadsEveryStringWhateverTheTerminatorsStored) {
     // Windows stores what the writer gave: the final zero bytes may be missing.
     for (const std::string& bytes : {std::string("https://a.example\0https://b.example", 35),
                                      std::string("https://a.example\0https://b.example\0", 36)}) {
-        registry.machine.Put(kRegMultiSz, bytes);
+        PutMachine(registry, kRegMultiSz, bytes);
         EXPECT_EQ(Load(), PolicyLoad::kInForce);
         EXPECT_TRUE(Allowed(policy, "https://a.example"));
         EXPECT_TRUE(Allowed(policy, "https://b.example"));
@@ -139,7 +177,7 @@ TEST_F(LoadOriginPolicyTest, ReadsEveryStringWhateverTheTerminatorsStored) {
 
 struct FaultCase {
     const char* name;
-    void (*arrange)(FakePolicyRegistry&);
+    void (*arrange)(InMemoryRegistry&);
     PolicyFaultKind fault;
     const char* description;
 };
@@ -147,47 +185,52 @@ struct FaultCase {
 // A policy that exists but cannot be used allows nothing, and the user's is not read.
 const FaultCase kFaults[] = {
     {"value of another type",
-     [](FakePolicyRegistry& r) { r.machine.Put(kRegSz, std::string("https://a.example\0", 18)); },
+     [](InMemoryRegistry& r) { PutMachine(r, kRegSz, std::string("https://a.example\0", 18)); },
      PolicyFaultKind::kNotMultiString, "policy: value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
     {"value over the limit",
-     [](FakePolicyRegistry& r) {
-         r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}) +
+     [](InMemoryRegistry& r) {
+         PutMachine(r, kRegMultiSz, MultiString({"https://a.example"}) +
                                         std::string(kMaxOriginPolicyBytes, '\0'));
      },
      PolicyFaultKind::kTooLarge, "policy: value of 65555 bytes, over the limit of 65536: no page may ask"},
     {"key that may not be opened",
-     [](FakePolicyRegistry& r) { r.machine.openFailure = kAccessDenied; },
+     [](InMemoryRegistry& r) { r.openFailures[kMachinePolicyKey] = kRegistryAccessDenied; },
      PolicyFaultKind::kUnreadable, "policy: unreadable (error 5): no page may ask"},
     {"size query failing",
-     [](FakePolicyRegistry& r) {
-         r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-         r.machine.sizeQueryFailure = 1016;  // ERROR_REGISTRY_IO_FAILED
+     [](InMemoryRegistry& r) {
+         PutMachine(r, kRegMultiSz, MultiString({"https://a.example"}));
+         r.sizeQueryFailure = 1016;  // ERROR_REGISTRY_IO_FAILED
      },
      PolicyFaultKind::kUnreadable, "policy: unreadable (error 1016): no page may ask"},
     {"data query failing",
-     [](FakePolicyRegistry& r) {
-         r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-         r.machine.dataQueryFailure = kAccessDenied;
+     [](InMemoryRegistry& r) {
+         PutMachine(r, kRegMultiSz, MultiString({"https://a.example"}));
+         r.dataQueryFailure = kRegistryAccessDenied;
      },
      PolicyFaultKind::kUnreadable, "policy: unreadable (error 5): no page may ask"},
     {"value deleted between the queries",
-     [](FakePolicyRegistry& r) {
-         r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-         r.machine.beforeDataQuery = [](testing::FakePolicyHive& h) { h.valueType.reset(); };
+     [](InMemoryRegistry& r) {
+         PutMachine(r, kRegMultiSz, MultiString({"https://a.example"}));
+         BeforeDataQuery(r, [](InMemoryRegistry& changed, int) {
+             changed.RemoveValue(kMachinePolicyKey, "AllowedOrigins");
+         });
      },
      PolicyFaultKind::kUnreadable, "policy: unreadable (error 2): no page may ask"},
     {"type changed between the queries",
-     [](FakePolicyRegistry& r) {
-         r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-         r.machine.beforeDataQuery = [](testing::FakePolicyHive& h) { h.valueType = kRegSz; };
+     [](InMemoryRegistry& r) {
+         PutMachine(r, kRegMultiSz, MultiString({"https://a.example"}));
+         BeforeDataQuery(r, [](InMemoryRegistry& changed, int) {
+             PutMachine(changed, kRegSz, MultiString({"https://a.example"}));
+         });
      },
      PolicyFaultKind::kNotMultiString, "policy: value of type REG_SZ, not REG_MULTI_SZ: no page may ask"},
     {"value growing at every read",
-     [](FakePolicyRegistry& r) {
-         r.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-         r.machine.beforeDataQuery = [](testing::FakePolicyHive& h) {
-             h.valueBytes.insert(0, "https://a.example");
-         };
+     [](InMemoryRegistry& r) {
+         PutMachine(r, kRegMultiSz, MultiString({"https://a.example"}));
+         BeforeDataQuery(r, [](InMemoryRegistry& changed, int) {
+             const std::string now = changed.FindValue(kMachinePolicyKey, "AllowedOrigins")->bytes;
+             PutMachine(changed, kRegMultiSz, "https://a.example" + now);
+         });
      },
      PolicyFaultKind::kUnreadable, "policy: unreadable (error 234): no page may ask"},
 };
@@ -195,8 +238,8 @@ const FaultCase kFaults[] = {
 TEST_F(LoadOriginPolicyTest, APolicyThatCannotBeUsedAllowsNothing) {
     for (const FaultCase& row : kFaults) {
         SCOPED_TRACE(row.name);
-        registry = FakePolicyRegistry();
-        registry.user.Put(kRegMultiSz, MultiString({"https://a.example"}));
+        registry = InMemoryRegistry();
+        PutPolicy(registry, kUserPolicyKey, kRegMultiSz, MultiString({"https://a.example"}));
         row.arrange(registry);
         EXPECT_EQ(Load(), PolicyLoad::kInForce);
         EXPECT_EQ(policy.Source(), PolicySource::kMachine);
@@ -205,35 +248,37 @@ TEST_F(LoadOriginPolicyTest, APolicyThatCannotBeUsedAllowsNothing) {
         EXPECT_EQ(Describe(policy).back(), row.description);
         // Checked here, since the next row starts a new registry: a key that could not be
         // opened has no handle to close.
-        EXPECT_EQ(registry.openHandles, 0) << "a policy key was left open";
-        EXPECT_EQ(registry.badCloses, 0) << "a key that was never opened was closed";
-        for (const std::string& call : registry.calls) EXPECT_EQ(call.find("HKCU"), std::string::npos);
+        EXPECT_EQ(registry.OpenHandleCount(), 0u) << "a policy key was left open";
+        EXPECT_EQ(registry.BadCloseCount(), 0u) << "a key that was never opened was closed";
+        for (const std::string& call : Trace(registry)) EXPECT_EQ(call.find("HKCU"), std::string::npos);
     }
 }
 
 TEST_F(LoadOriginPolicyTest, AValueOfExactlyTheLimitIsRead) {
     std::string bytes = MultiString({"https://a.example"});
     bytes.resize(kMaxOriginPolicyBytes, '\0');
-    registry.machine.Put(kRegMultiSz, bytes);
+    PutMachine(registry, kRegMultiSz, bytes);
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_EQ(policy.Fault().kind, PolicyFaultKind::kNone);
     EXPECT_TRUE(Allowed(policy, "https://a.example"));
 }
 
 TEST_F(LoadOriginPolicyTest, AValueThatGrowsOnceIsReadAgain) {
-    registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
-    registry.machine.beforeDataQuery = [](testing::FakePolicyHive& h) {
-        if (h.dataQueries == 1) h.valueBytes = MultiString({"https://a.example", "https://b.example"});
-    };
+    PutMachine(registry, kRegMultiSz, MultiString({"https://a.example"}));
+    BeforeDataQuery(registry, [](InMemoryRegistry& changed, int queries) {
+        if (queries == 1) {
+            PutMachine(changed, kRegMultiSz, MultiString({"https://a.example", "https://b.example"}));
+        }
+    });
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_TRUE(Allowed(policy, "https://b.example"));
 }
 
 TEST_F(LoadOriginPolicyTest, AValueThatShrinksBetweenTheQueriesIsReadAsItIsNow) {
-    registry.machine.Put(kRegMultiSz, MultiString({"https://a.example", "https://b.example"}));
-    registry.machine.beforeDataQuery = [](testing::FakePolicyHive& h) {
-        h.valueBytes = std::string("https://b.example", 17);  // no terminator at all
-    };
+    PutMachine(registry, kRegMultiSz, MultiString({"https://a.example", "https://b.example"}));
+    BeforeDataQuery(registry, [](InMemoryRegistry& changed, int) {
+        PutMachine(changed, kRegMultiSz, std::string("https://b.example", 17));  // no terminator at all
+    });
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
     EXPECT_TRUE(Allowed(policy, "https://b.example"));
     EXPECT_FALSE(Allowed(policy, "https://a.example"));
@@ -241,13 +286,13 @@ TEST_F(LoadOriginPolicyTest, AValueThatShrinksBetweenTheQueriesIsReadAsItIsNow) 
 
 #if VLM_FAILING_MALLOC
 TEST_F(LoadOriginPolicyTest, OutOfMemoryIsItsOwnResultAndRefusesEveryOrigin) {
-    registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
+    PutMachine(registry, kRegMultiSz, MultiString({"https://a.example"}));
     // The value's text is the first allocation, its parsed entries the second; the text
     // is freed when the entries cannot be had (LeakSanitizer sees it otherwise).
     for (int succeeding : {0, 1}) {
         SCOPED_TRACE(succeeding);
         {
-            testing::FailingMalloc failing(succeeding);
+            test::FailingMalloc failing(succeeding);
             EXPECT_EQ(Load(), PolicyLoad::kOutOfMemory);
             EXPECT_TRUE(failing.Failed());
         }
@@ -259,9 +304,9 @@ TEST_F(LoadOriginPolicyTest, OutOfMemoryIsItsOwnResultAndRefusesEveryOrigin) {
 #endif
 
 TEST_F(LoadOriginPolicyTest, ALoadReplacesWhatThePolicyHeld) {
-    registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
+    PutMachine(registry, kRegMultiSz, MultiString({"https://a.example"}));
     EXPECT_EQ(Load(), PolicyLoad::kInForce);
-    registry.machine = testing::FakePolicyHive();
+    registry.RemoveKey(kMachinePolicyKey);
     EXPECT_EQ(Load(), PolicyLoad::kNoPolicy);
     EXPECT_FALSE(policy.InForce());
     ForEachPolicyEntry(policy, [](const PolicyEntry& entry) { ADD_FAILURE() << entry.text; });
@@ -269,7 +314,7 @@ TEST_F(LoadOriginPolicyTest, ALoadReplacesWhatThePolicyHeld) {
 }
 
 TEST_F(LoadOriginPolicyTest, AMovedPolicyTakesItsEntriesAndLeavesNoPolicyBehind) {
-    registry.machine.Put(kRegMultiSz, MultiString({"https://a.example"}));
+    PutMachine(registry, kRegMultiSz, MultiString({"https://a.example"}));
     ASSERT_EQ(Load(), PolicyLoad::kInForce);
     OriginPolicy moved(std::move(policy));
     EXPECT_FALSE(policy.InForce());

@@ -129,7 +129,7 @@ TEST_F(ObtainComputerIdTest, KeyThatCannotBeWrittenDerivesEveryTimeAndGivesEmpty
         } else if (c.writeFails) {
             locked.setValueFailure = kRegistryAccessDenied;
         } else {
-            locked.uncreatableKeys.insert(kPathFrom6);
+            locked.openFailures[kPathFrom6] = kRegistryAccessDenied;
         }
         test::CountingDerivation derive;
         EXPECT_EQ(vlm::Obtain(locked, derive), "");
@@ -159,9 +159,9 @@ TEST_F(ObtainComputerIdTest, ReadThatFailsNeverReplacesAStoredIdentifier) {
              r.onCall = [&r](const RegistryCall& call) {
                  if (call.function != "RegCreateKeyExA") return;
                  if (r.CountCalls("RegCreateKeyExA") == 1) {
-                     r.uncreatableKeys.insert(kPathFrom6);
+                     r.openFailures[kPathFrom6] = kRegistryAccessDenied;
                  } else {
-                     r.uncreatableKeys.clear();
+                     r.openFailures.clear();
                  }
              };
          }},

@@ -12,8 +12,8 @@
 namespace vlm {
 
 // The two store keys, spelled out here so that the tests do not trust the store's own.
-constexpr const char* kPathUpTo5 = "Software\\QuorixIE";
-constexpr const char* kPathFrom6 = "Software\\AppDataLow\\Software\\QuorixIE";
+constexpr const char* kPathUpTo5 = "HKCU\\Software\\QuorixIE";
+constexpr const char* kPathFrom6 = "HKCU\\Software\\AppDataLow\\Software\\QuorixIE";
 constexpr uint32_t kWindowsXp = 0x0A280105;  // GetVersion on 5.1 build 2600
 constexpr uint32_t kWindows8 = 0x23F00206;   // GetVersion on 6.2 build 9200
 

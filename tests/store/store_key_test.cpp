@@ -7,14 +7,14 @@
 namespace vlm {
 namespace {
 
-using StoreKey = StoreTest;
+using StoreKeyTest = StoreTest;
 
-TEST_F(StoreKey, IsOpenedUnderTheCurrentUserForReadAndWriteWithDefaultArguments) {
-    { const CStoreKey key(registry); }
+TEST_F(StoreKeyTest, IsOpenedUnderTheCurrentUserForReadAndWriteWithDefaultArguments) {
+    { const StoreKey key(registry); }
     ASSERT_EQ(registry.CallNames(),
               (std::vector<std::string>{"GetVersion", "RegCreateKeyExA", "RegCloseKey"}));
     const RegistryCall& create = registry.calls[1];
-    EXPECT_TRUE(create.fromCurrentUser);
+    EXPECT_EQ(create.parent, kHkeyCurrentUser);
     EXPECT_EQ(create.keyPath, kPathFrom6);
     EXPECT_EQ(create.reserved, 0u);
     EXPECT_FALSE(create.classGiven);
@@ -24,7 +24,7 @@ TEST_F(StoreKey, IsOpenedUnderTheCurrentUserForReadAndWriteWithDefaultArguments)
     EXPECT_EQ(registry.calls[2].handle, create.handle);
 }
 
-TEST_F(StoreKey, PathFollowsTheLowByteOfGetVersion) {
+TEST_F(StoreKeyTest, PathFollowsTheLowByteOfGetVersion) {
     struct Case {
         uint32_t version;
         const char* path;
@@ -45,13 +45,13 @@ TEST_F(StoreKey, PathFollowsTheLowByteOfGetVersion) {
         SCOPED_TRACE(testing::Message() << std::hex << c.version);
         registry.version = c.version;
         registry.calls.clear();
-        { const CStoreKey key(registry); }
+        { const StoreKey key(registry); }
         ASSERT_EQ(registry.CountCalls("RegCreateKeyExA"), 1u);
         EXPECT_EQ(registry.calls[1].keyPath, c.path);
     }
 }
 
-TEST_F(StoreKey, EveryOperationAsksTheVersionAnewAndOpensItsOwnKey) {
+TEST_F(StoreKeyTest, EveryOperationAsksTheVersionAnewAndOpensItsOwnKey) {
     SaveText(registry, "cid", "6cd1807d");
     registry.version = kWindowsXp;
     EXPECT_EQ(LoadText(registry, "cid"), "");
@@ -62,17 +62,17 @@ TEST_F(StoreKey, EveryOperationAsksTheVersionAnewAndOpensItsOwnKey) {
     EXPECT_EQ(registry.CountCalls("RegCloseKey"), 3u);
 }
 
-TEST_F(StoreKey, ReadingAFreshProfileCreatesTheKeyAndItsParentsWithoutValues) {
+TEST_F(StoreKeyTest, ReadingAFreshProfileCreatesTheKeyAndItsParentsWithoutValues) {
     EXPECT_EQ(LoadText(registry, "cid"), "");
-    EXPECT_TRUE(registry.HasKey("Software"));
-    EXPECT_TRUE(registry.HasKey("Software\\AppDataLow"));
-    EXPECT_TRUE(registry.HasKey("Software\\AppDataLow\\Software"));
+    EXPECT_TRUE(registry.HasKey("HKCU\\Software"));
+    EXPECT_TRUE(registry.HasKey("HKCU\\Software\\AppDataLow"));
+    EXPECT_TRUE(registry.HasKey("HKCU\\Software\\AppDataLow\\Software"));
     EXPECT_TRUE(registry.HasKey(kPathFrom6));
     EXPECT_EQ(registry.ValueCount(kPathFrom6), 0u);
     EXPECT_FALSE(registry.HasKey(kPathUpTo5));
 }
 
-TEST_F(StoreKey, KeyThatCannotBeOpenedIsNeitherQueriedNorWrittenNorClosed) {
+TEST_F(StoreKeyTest, KeyThatCannotBeOpenedIsNeitherQueriedNorWrittenNorClosed) {
     struct Case {
         const char* what;
         bool readOnly;
@@ -81,7 +81,11 @@ TEST_F(StoreKey, KeyThatCannotBeOpenedIsNeitherQueriedNorWrittenNorClosed) {
         SCOPED_TRACE(c.what);
         InMemoryRegistry locked;
         locked.PutValue(kPathFrom6, "cid", kRegSz, std::string("6cd1807d\0", 9));
-        (c.readOnly ? locked.readOnlyKeys : locked.uncreatableKeys).insert(kPathFrom6);
+        if (c.readOnly) {
+            locked.readOnlyKeys.insert(kPathFrom6);
+        } else {
+            locked.openFailures[kPathFrom6] = kRegistryAccessDenied;
+        }
         EXPECT_EQ(LoadText(locked, "cid"), "");
         SaveText(locked, "cid", "0badf00d");
         EXPECT_EQ(locked.CallNames(),

@@ -38,7 +38,7 @@ private:
 // The policy as a page would have it read now.
 void PrintOriginPolicy() {
     vlm::OriginPolicy policy;
-    vlm::LoadOriginPolicy(policy);
+    vlm::win32::LoadOriginPolicy(policy);
     vlm::DescribeOriginPolicy(policy, [](const char* line) { std::printf("%s\n", line); });
 }
 

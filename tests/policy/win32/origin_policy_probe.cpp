@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     vlm::OriginPolicy policy;
-    const vlm::PolicyLoad load = vlm::LoadOriginPolicy(policy);
+    const vlm::PolicyLoad load = vlm::win32::LoadOriginPolicy(policy);
     std::printf("load: %s\n", load == vlm::PolicyLoad::kNoPolicy   ? "none"
                               : load == vlm::PolicyLoad::kInForce ? "in force"
                                                                   : "out of memory");

@@ -147,11 +147,11 @@ TEST_F(StoreUnderWine, ValueUnderTheOlderPathIsNotSeen) {
 }
 
 TEST_F(StoreUnderWine, RealBindingStoresTheDerivedIdentifier) {
-    const std::string derived = test::TextOf(DeriveComputerId());
+    const std::string derived = test::TextOf(win32::DeriveComputerId());
     ASSERT_EQ(derived.size(), 8u);
-    EXPECT_EQ(test::TextOf(ObtainComputerId().text), derived);
+    EXPECT_EQ(test::TextOf(win32::ObtainComputerId().text), derived);
     EXPECT_EQ(ReadRaw(kPathFrom6).bytes, derived + '\0');
-    EXPECT_EQ(test::TextOf(ObtainComputerId().text), derived);
+    EXPECT_EQ(test::TextOf(win32::ObtainComputerId().text), derived);
 }
 
 // Run only in a prefix whose Windows version is set to XP.
