@@ -15,10 +15,12 @@
   pack.py epoch
       prints the time every released file gets (see epoch() below)
   pack.py fill --product JSON [--identity JSON] [--version V] TEMPLATE OUT
-      writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, each
-      browser's registration keys, the WiX host registrations), identity.json (the
-      Chromium ID) and the version, and @VLM_CONTENTS@ by the list of its headings; a
-      name it does not know is an error
+      writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, the
+      host's registrations, one per key however many browsers read it, the WiX host
+      registrations, the policy key, each browser's Group Policy path), identity.json
+      (the Chromium ID), the version and the allow-list's rules
+      (policy_templates/allowed_origins.en-US.txt), and @VLM_CONTENTS@ by the list of
+      its headings; a name it does not know is an error
   pack.py value --product JSON NAME
       prints what @NAME@ stands for (VLM_HOST_NAME, VLM_BROWSER_KEYS...)
 
