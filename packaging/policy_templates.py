@@ -45,6 +45,11 @@ def admx(product):
     <target prefix="{n['name']}" namespace="{n['vendor']}.Policies.{n['name']}"/>
   </policyNamespaces>
   <resources minRequiredRevision="{REVISION}"/>
+  <supportedOn>
+    <definitions>
+      <definition name="SUPPORTED_{n['name']}" displayName="$(string.SUPPORTED_{n['name']})"/>
+    </definitions>
+  </supportedOn>
   <categories>
     <category name="{n['vendor']}" displayName="$(string.{n['vendor']})"/>
     <category name="{n['name']}" displayName="$(string.{n['name']})">
@@ -54,6 +59,7 @@ def admx(product):
   <policies>
     <policy name="{value}" class="Both" displayName="$(string.{value})" explainText="$(string.{value}_Explain)" presentation="$(presentation.{value})" key={quoteattr(n['key'])}>
       <parentCategory ref="{n['name']}"/>
+      <supportedOn ref="SUPPORTED_{n['name']}"/>
       <elements>
         <multiText id="{value}" valueName="{value}"/>
       </elements>
@@ -66,7 +72,8 @@ def admx(product):
 def adml(product, texts, explain):
     n = names(product)
     value = n["value"]
-    strings = [(n["vendor"], n["vendor"]), (n["name"], n["name"]), (value, texts["policy"]),
+    strings = [(n["vendor"], n["vendor"]), (n["name"], n["name"]),
+               (f"SUPPORTED_{n['name']}", texts["supported"]), (value, texts["policy"]),
                (f"{value}_Explain", explain)]
     table = "\n".join(f'      <string id="{sid}">{escape(text)}</string>' for sid, text in strings)
     return f"""<?xml version="1.0" encoding="utf-8"?>

@@ -6,7 +6,8 @@ No schema (PolicyDefinitionFiles.xsd) is to be had from a Debian or npm package,
 the test checks the rules of it that these files rely on: both parse as XML in the
 PolicyDefinitions namespace; every $(string.X) and $(presentation.X) of the .admx is
 defined in each .adml, and each .adml defines nothing else; each presentation's
-control refers to an element of its policy; every parentCategory names a category;
+control refers to an element of its policy; every parentCategory and supportedOn names
+a definition of the file;
 the .adml's revision is at least the .admx's minRequiredRevision; one .adml in each
 of the eight language folders. Held to the product: the policy's key and value name
 are those that policy/load_origin_policy.cpp reads, it applies to computer and user
@@ -76,6 +77,10 @@ categories = {c.get("name") for c in admx.findall("p:categories/p:category", NS)
 parents = {r.get("ref") for r in admx.iter("{%s}parentCategory" % NS["p"])}
 check("every parentCategory names a category of the file", parents <= categories and parents,
       f"{parents} vs {categories}")
+supported = {d.get("name") for d in admx.findall("p:supportedOn/p:definitions/p:definition", NS)}
+check("the policy's supportedOn names a definition of the file",
+      policy.find("p:supportedOn", NS) is not None and
+      policy.find("p:supportedOn", NS).get("ref") in supported, str(supported))
 admx_text = ET.tostring(admx, encoding="unicode")
 strings_used = set(re.findall(r"\$\(string\.([^)]+)\)", admx_text))
 presentations_used = set(re.findall(r"\$\(presentation\.([^)]+)\)", admx_text))
