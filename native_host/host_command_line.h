@@ -16,6 +16,7 @@ enum class HostMode {
     kNativeMessaging,  // framed requests on stdin, answers on stdout
     kGetCid,           // --get-cid: print the identifier as a line and exit
     kPolicy,           // --policy: print the origin policy in force and exit
+    kPolicyJson,       // --policy --json: the same, as the `policy` request's object
     kForceInstall,     // --force-install UPDATE_URL [XPI_URL]: register the extension in
                        // the browsers' machine policies (an empty URL skips that family)
     kRemoveForceInstall,  // --remove-force-install: remove that registration

@@ -1,7 +1,8 @@
 #include "native_host/policy_answer.h"
 
-#include <string>
+#include <nlohmann/json.hpp>
 
+#include "native_host/answer_text.h"
 #include "policy/describe_origin_policy.h"
 
 namespace vlm {
@@ -43,17 +44,21 @@ json FaultText(const OriginPolicy& policy) {
 
 }  // namespace
 
-json DescribePolicyAsJson(const OriginPolicy& policy) {
-    json entries = json::array();
-    if (policy.InForce() && policy.Fault().kind == PolicyFaultKind::kNone) {
-        ForEachPolicyEntry(policy, [&](const PolicyEntry& entry) {
-            entries.push_back(EntryAnswer(entry));
-        });
-    }
-    return json{{"inForce", policy.InForce()},
-                {"source", SourceName(policy)},
-                {"fault", FaultText(policy)},
-                {"entries", std::move(entries)}};
+bool WritePolicyAsJson(const OriginPolicy& policy,
+                       const std::function<bool(const std::string& piece)>& write) {
+    // Members in the order a JSON object of them would be written, sorted by name.
+    if (!write("{\"entries\":[")) return false;
+    bool first = true;
+    bool written = true;
+    ForEachPolicyEntry(policy, [&](const PolicyEntry& entry) {
+        if (!written) return;
+        written = write((first ? "" : ",") + AnswerText(EntryAnswer(entry)));
+        first = false;
+    });
+    if (!written) return false;
+    return write("],\"fault\":" + AnswerText(FaultText(policy)) +
+                 ",\"inForce\":" + (policy.InForce() ? "true" : "false") +
+                 ",\"source\":\"" + SourceName(policy) + "\"}");
 }
 
 }  // namespace vlm

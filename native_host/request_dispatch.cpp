@@ -5,9 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "native_host/json_text.h"
+#include "native_host/answer_text.h"
 #include "native_host/message_framing.h"
 #include "native_host/policy_answer.h"
+#include "native_host/request_json.h"
 
 #ifndef VLM_PRODUCT_VERSION
 #error "VLM_PRODUCT_VERSION must come from the project's version"
@@ -22,23 +23,17 @@ using nlohmann::json;
 // its JSON.parse.
 constexpr uint64_t kMaxRequestId = (uint64_t{1} << 53) - 1;
 
-// Stored text is taken as the registry holds it; bytes that are not UTF-8 become
-// U+FFFD rather than an answer the browser would refuse.
-std::string Serialise(const json& answer) {
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 std::string ErrorText(const PageError& error, const json& id) {
     json answer{{"error", error.text}, {"code", error.code}};
     if (!id.is_null()) answer["id"] = id;
-    return Serialise(answer);
+    return AnswerText(answer);
 }
 
 // `members` with the request's id, when it had one; `tooLong` instead of an answer the
 // browser would refuse.
 std::string ResultText(json members, const json& id, const PageError& tooLong) {
     if (!id.is_null()) members["id"] = id;
-    std::string text = Serialise(members);
+    std::string text = AnswerText(members);
     if (text.size() > kMaxMessageBytes) return ErrorText(tooLong, id);
     return text;
 }
@@ -86,7 +81,18 @@ std::string AnswerGetCid(const json* origin, const json* userAllowed, const json
 std::string AnswerPolicy(const json& id, const RequestHandlers& handlers) {
     OriginPolicy policy;
     if (ReadPolicy(handlers, policy) == PolicyLoad::kOutOfMemory) return ErrorText(kInternal, id);
-    return ResultText(json{{"policy", DescribePolicyAsJson(policy)}}, id, kPolicyTooLong);
+    // Written an entry at a time, and given up once over the limit, so that a long
+    // policy never makes a long answer only to refuse it.
+    std::string text = "{";
+    if (!id.is_null()) text += "\"id\":" + AnswerText(id) + ",";
+    text += "\"policy\":";
+    const bool whole = WritePolicyAsJson(policy, [&text](const std::string& piece) {
+        text += piece;
+        return text.size() < kMaxMessageBytes;
+    });
+    text += "}";
+    if (!whole || text.size() > kMaxMessageBytes) return ErrorText(kPolicyTooLong, id);
+    return text;
 }
 
 std::string AnswerHello(const json& id) {
@@ -133,8 +139,7 @@ std::string ErrorAnswer(const PageError& error) { return ErrorText(error, nullpt
 
 std::string AnswerRequest(const std::string& body, const RequestHandlers& handlers) {
     try {
-        if (!IsJsonText(body)) return ErrorAnswer(kMalformedJson);
-        const json request = json::parse(body, nullptr, /*allow_exceptions=*/false);
+        const json request = ParseRequestBody(body);
         if (request.is_discarded()) return ErrorAnswer(kMalformedJson);
         return AnswerParsed(request, handlers);
     } catch (const std::exception&) {

@@ -12,10 +12,10 @@
 #include "native_host/host_command_line.h"
 #include "native_host/host_computer_id.h"
 #include "native_host/host_session.h"
+#include "native_host/policy_report.h"
 #include "native_host/stdio_streams.h"
 #include "platform/win32/win32_force_install_registry.h"
 #include "platform/win32/win32_policy_registry.h"
-#include "policy/describe_origin_policy.h"
 #include "vlm_identity.h"
 
 namespace {
@@ -47,14 +47,23 @@ int PrintComputerId() {
     return 0;
 }
 
-int PrintOriginPolicy() {
-    vlm::OriginPolicy policy;
-    if (vlm::win32::LoadOriginPolicy(policy) == vlm::PolicyLoad::kOutOfMemory) {
-        std::fprintf(stderr, "vl_marker_host: out of memory reading the origin policy\n");
-        return 1;
+// Standard output as the shell modes write it: unflushed, in text mode.
+class StandardText final : public vlm::ByteSink {
+public:
+    explicit StandardText(std::FILE* file) : file_(file) {}
+    bool Write(const char* data, size_t size) override {
+        return std::fwrite(data, 1, size, file_) == size;
     }
-    vlm::DescribeOriginPolicy(policy, [](const char* line) { std::printf("%s\n", line); });
-    return 0;
+
+private:
+    std::FILE* file_;
+};
+
+int PrintOriginPolicy(bool asJson) {
+    StandardText out(stdout), err(stderr);
+    return vlm::ReportOriginPolicy(
+        [](vlm::OriginPolicy& policy) { return vlm::win32::LoadOriginPolicy(policy); }, asJson,
+        out, err);
 }
 
 // The extension's identity: the key the build packs it with, and product.json.
@@ -87,7 +96,9 @@ int Run(const std::vector<std::string>& arguments) {
     case vlm::HostMode::kGetCid:
         return PrintComputerId();
     case vlm::HostMode::kPolicy:
-        return PrintOriginPolicy();
+        return PrintOriginPolicy(false);
+    case vlm::HostMode::kPolicyJson:
+        return PrintOriginPolicy(true);
     case vlm::HostMode::kForceInstall:
         return ChangeForceInstall(true, arguments);
     case vlm::HostMode::kRemoveForceInstall:

@@ -5,5 +5,6 @@
 namespace vlm {
 
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline char ToAsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace vlm

@@ -89,25 +89,6 @@ bool ReadHive(PolicyRegistry& registry, RegistryKey root, HiveValue& value) {
     return ReadValue(registry, open.Get(), value);
 }
 
-// Counts the non-empty strings of `text`, and with `slots` parses each into the next.
-size_t ParseEntries(const char* text, size_t size, PolicyEntry* slots) {
-    size_t count = 0;
-    for (size_t at = 0; at < size;) {
-        const char* entry = text + at;
-        const size_t length = std::strlen(entry);
-        at += length + 1;
-        if (length == 0) continue;
-        if (slots != nullptr) {
-            PolicyEntry& slot = slots[count];
-            slot.text = entry;
-            slot.length = length;
-            slot.problem = ParseOriginEntry(entry, length, slot.parsed);
-        }
-        ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 OriginPolicy& OriginPolicy::operator=(OriginPolicy&& other) noexcept {
@@ -116,10 +97,8 @@ OriginPolicy& OriginPolicy::operator=(OriginPolicy&& other) noexcept {
         source_ = other.source_;
         fault_ = other.fault_;
         text_ = other.text_;
-        entries_ = other.entries_;
-        entryCount_ = other.entryCount_;
+        size_ = other.size_;
         other.text_ = nullptr;
-        other.entries_ = nullptr;
         other.Reset();
     }
     return *this;
@@ -133,27 +112,17 @@ OriginPolicy OriginPolicy::Refusing(PolicySource source, PolicyFault fault) {
 }
 
 void OriginPolicy::Reset() {
-    std::free(entries_);
     std::free(text_);
     source_ = PolicySource::kNone;
     fault_ = PolicyFault{};
     text_ = nullptr;
-    entries_ = nullptr;
-    entryCount_ = 0;
+    size_ = 0;
 }
 
-void OriginPolicy::Adopt(char* text, size_t size) {
-    text_ = text;
-    const size_t count = ParseEntries(text, size, nullptr);
-    if (count == 0) return;
-    entries_ = static_cast<PolicyEntry*>(std::malloc(count * sizeof(PolicyEntry)));
-    if (entries_ == nullptr) {
-        std::free(text_);
-        text_ = nullptr;
-        fault_ = PolicyFault{PolicyFaultKind::kOutOfMemory, 0};
-        return;
-    }
-    entryCount_ = ParseEntries(text, size, entries_);
+bool PolicyEntryReader::Next(PolicyEntry& out) {
+    if (!NextText(out.text, out.length)) return false;
+    out.problem = ParseOriginEntry(out.text, out.length, out.parsed);
+    return true;
 }
 
 PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out) {
@@ -166,7 +135,8 @@ PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out) {
     }
     out.source_ = source;
     out.fault_ = value.fault;
-    if (value.text != nullptr) out.Adopt(value.text, value.size);
+    out.text_ = value.text;
+    out.size_ = value.size;
     return out.fault_.kind == PolicyFaultKind::kOutOfMemory ? PolicyLoad::kOutOfMemory
                                                             : PolicyLoad::kInForce;
 }

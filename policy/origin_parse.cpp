@@ -10,7 +10,6 @@ namespace {
 constexpr size_t kMaxLabelLength = 63;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Characters a host name may hold, in either case: letters, digits, `-` and `_`.
 bool IsNameCharacter(char c) {
@@ -38,7 +37,7 @@ OriginProblem TakeScheme(Span text, Origin& out, Span& rest) {
             IsAsciiLetter(c) ||
             (at > 0 && (IsAsciiDigit(c) || c == '+' || c == '-' || c == '.'));
         if (!allowed || at >= kMaxSchemeLength) return OriginProblem::kBadScheme;
-        out.scheme[at] = ToLower(c);
+        out.scheme[at] = ToAsciiLower(c);
         ++at;
     }
     if (at == 0 || text.length - at < 3 || std::memcmp(text.text + at, "://", 3) != 0) {
@@ -125,12 +124,12 @@ bool IsDomainName(Span host) {
 }
 
 void StoreHost(Span host, Origin& out) {
-    for (size_t k = 0; k < host.length; ++k) out.host[k] = ToLower(host.text[k]);
+    for (size_t k = 0; k < host.length; ++k) out.host[k] = ToAsciiLower(host.text[k]);
     out.host[host.length] = '\0';
     out.hostLength = host.length;
 }
 
-// Fills the host part of `out`, which the caller has zeroed.
+// Fills the host part of `out`, which the caller has cleared.
 OriginProblem TakeHost(Span host, bool wildcardAllowed, Origin& out) {
     if (host.length == 0) return OriginProblem::kBadHost;
     if (host.text[0] == '[') {
@@ -168,8 +167,22 @@ OriginProblem TakeHost(Span host, bool wildcardAllowed, Origin& out) {
     return OriginProblem::kNone;
 }
 
+// Every field a parse may leave unwritten, set as for an empty origin. Not a memset of
+// the whole: a policy's entries are parsed on each read, and clearing the text buffers
+// would cost more than parsing a short entry.
+void Clear(Origin& out) {
+    out.scheme[0] = '\0';
+    out.host[0] = '\0';
+    std::memset(out.address, 0, sizeof out.address);
+    out.schemeLength = 0;
+    out.hostLength = 0;
+    out.hostKind = HostKind::kDomain;
+    out.wildcard = false;
+    out.port = 0;
+}
+
 OriginProblem Parse(const char* text, size_t length, bool wildcardAllowed, Origin& out) {
-    std::memset(&out, 0, sizeof out);
+    Clear(out);
     if (text == nullptr || length == 0) return OriginProblem::kEmpty;
     if (length > kMaxOriginLength) return OriginProblem::kTooLong;
     Span authority{};

@@ -51,9 +51,10 @@ struct PolicyEntry {
     Origin parsed;          // valid when problem is kNone
 };
 
-// One read of the policy: where it came from, what stops it, and its entries, parsed
-// once when read. It owns the value's text and the entries, in blocks from malloc; it
-// moves, and is never copied, since a copy could run out of memory.
+// One read of the policy: where it came from, what stops it, and the value's text, in
+// one block from malloc. Entries are parsed as they are visited, never kept, so that a
+// policy costs its text and nothing per entry however many it holds. It moves, and is
+// never copied, since a copy could run out of memory.
 class OriginPolicy {
 public:
     OriginPolicy() = default;
@@ -66,7 +67,7 @@ public:
     // A policy in force, read from `source`, that allows nothing because of `fault`.
     static OriginPolicy Refusing(PolicySource source, PolicyFault fault);
 
-    // Back to no policy, the text and entries freed.
+    // Back to no policy, the text freed.
     void Reset();
 
     bool InForce() const { return source_ != PolicySource::kNone; }
@@ -75,18 +76,12 @@ public:
 
 private:
     friend PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out);
-    template <typename Visit>
-    friend void ForEachPolicyEntry(const OriginPolicy& policy, Visit&& visit);
-
-    // Takes over `text`, `size` bytes from malloc followed by two zero bytes, and parses
-    // its entries; out of memory, frees it and refuses everything.
-    void Adopt(char* text, size_t size);
+    friend class PolicyEntryReader;
 
     PolicySource source_ = PolicySource::kNone;
     PolicyFault fault_;
-    char* text_ = nullptr;
-    PolicyEntry* entries_ = nullptr;
-    size_t entryCount_ = 0;
+    char* text_ = nullptr;  // `size_` bytes, then two zero bytes
+    size_t size_ = 0;
 };
 
 // Reads the machine policy, or, when the machine has none, the user's, into `out`
@@ -99,11 +94,42 @@ PolicyLoad LoadOriginPolicy(PolicyRegistry& registry, OriginPolicy& out);
 // origin parses and an entry that parses matches it.
 bool IsOriginAllowed(const OriginPolicy& policy, const char* origin, size_t length);
 
-// Calls `visit(const PolicyEntry&)` with each entry of the policy, in order: none when
-// there is no policy or a fault stops it.
+// The entries of a policy in order, each parsed when it is reached: none when there is
+// no policy or a fault stops it. The policy must outlive the reader.
+class PolicyEntryReader {
+public:
+    // A policy with a fault holds no text, so it gives no entry.
+    explicit PolicyEntryReader(const OriginPolicy& policy)
+        : at_(policy.text_), end_(policy.text_ + policy.size_) {}
+    // The next non-empty string of the value, parsed into `out`; false after the last.
+    bool Next(PolicyEntry& out);
+    // The same string, not parsed, for a caller that can rule an entry out unparsed.
+    // Inline: the module asks it from one place, and counts its bytes.
+    bool NextText(const char*& text, size_t& length) {
+        while (at_ < end_) {
+            // A plain loop, not strlen: most entries are short, and a value of the
+            // shortest ones is where the time goes.
+            const char* zero = at_;
+            while (*zero != '\0') ++zero;
+            text = at_;
+            length = static_cast<size_t>(zero - at_);
+            at_ = zero + 1;
+            if (length != 0) return true;
+        }
+        return false;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+};
+
+// Calls `visit(const PolicyEntry&)` with each entry of the policy, in order.
 template <typename Visit>
 void ForEachPolicyEntry(const OriginPolicy& policy, Visit&& visit) {
-    for (size_t k = 0; k < policy.entryCount_; ++k) visit(policy.entries_[k]);
+    PolicyEntryReader reader(policy);
+    PolicyEntry entry;
+    while (reader.Next(entry)) visit(static_cast<const PolicyEntry&>(entry));
 }
 
 }  // namespace vlm

@@ -28,7 +28,7 @@ else
   pinned() { "$@"; }
 fi
 
-for preset in native-release native32 win32; do
+for preset in native-release native32 win32 win64; do
   log "== building $preset"
   cmake --preset "$preset" >"$out/configure-$preset.log" 2>&1 || { cat "$out/configure-$preset.log" >&2; exit 1; }
   cmake --build --preset "$preset" >"$out/build-$preset.log" 2>&1 || { tail -40 "$out/build-$preset.log" >&2; exit 1; }
@@ -73,6 +73,12 @@ cmake/wine-run.sh "$prefix" build/win32/getcid_bench.exe $gbench_flags --benchma
   | tr -d '\r' >"$out/getcid-win32.csv"
 awk -v build=win32 -f bench/gbench_csv_to_records.awk "$out/getcid-win32.csv" >>"$records"
 
+log "== a fresh page's first getCID under origin policies, win32 and win64 under Wine"
+for build in win32 win64; do
+  cmake/wine-run.sh "$prefix" "build/$build/policy_first_call.exe" | tr -d '\r' | sed "s/^/$build /"
+done >"$out/policy-first-call.txt"
+awk -f bench/policy_first_call.awk "$out/policy-first-call.txt" >"$out/policy-first-call.md"
+
 # A process's first plug-in cycle is timed in fresh processes, one cycle each.
 log "== first plug-in cycle in fresh processes, win32 under Wine"
 first_cycles=${BENCH_FIRST_CYCLES:-21}
@@ -108,6 +114,12 @@ imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z
 } >>"$records"
 
 awk -f bench/report.awk "$records" | tee "$out/table.md"
+{
+  echo
+  echo "### A fresh page's first getCID under an origin policy (policy_first_call.exe)"
+  echo
+  cat "$out/policy-first-call.md"
+} | tee -a "$out/table.md"
 
 log "== companion: page round trips and host start, win32 under Wine"
 host_name=$(packaging/pack.py value --product packaging/product.json VLM_HOST_NAME)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # fuzz.sh [SECONDS] [TARGET...]: builds the fuzz targets with clang's libFuzzer, ASan
 # and UBSan (the fuzz preset, into build/fuzz) and runs each named target (default:
-# all) for SECONDS (default 60), all at once. New inputs go to build/fuzz/corpus/TARGET, the seeds in
-# fuzz/corpus/TARGET are only read; a crashing input lands in build/fuzz/findings/.
+# all) for SECONDS (default 60), all at once, each with fuzz/TARGET.dict when there is
+# one. New inputs go to build/fuzz/corpus/TARGET, the seeds in fuzz/corpus/TARGET are
+# only read; a crashing input lands in build/fuzz/findings/.
 # Exits non-zero if any target found a failure.
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,7 +20,10 @@ pids=""
 for target in $targets; do
   mkdir -p "$build/corpus/$target"
   echo "== $target: ${seconds}s"
-  "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  dictionary=
+  [ -f "fuzz/$target.dict" ] && dictionary="-dict=fuzz/$target.dict"
+  # shellcheck disable=SC2086
+  "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 $dictionary \
     -artifact_prefix="$build/findings/$target-" \
     "$build/corpus/$target" "fuzz/corpus/$target" >"$build/$target.log" 2>&1 &
   pids="$pids $!"

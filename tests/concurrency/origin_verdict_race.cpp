@@ -24,8 +24,7 @@ constexpr int kThreads = 8;
 constexpr int kCallsPerThread = 3;
 constexpr int kRounds = 300;  // every third of them a page of the allowed origin
 constexpr int kWarmUpRounds = 30;
-// A policy lost per round shows as its text block (some 30 bytes) and its block of
-// parsed entries (a few hundred bytes for the one entry) times the rounds.
+// A policy lost per round shows as its text block (some 30 bytes) times the rounds.
 constexpr double kHeapSlack = 4096;
 
 const char kAllowedOrigin[] = "https://allowed.example";

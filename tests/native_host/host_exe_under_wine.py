@@ -3,13 +3,15 @@ under Wine as a browser starts it: messages whose lengths hold 0x1A and 0D 0A by
 intact (the streams are binary), many requests are served on one connection, only
 framed answers reach stdout, and the end of input exits 0; on one open connection, a
 machine policy written or removed with `reg` between two requests applies to the next
-one, both ways, and an over-long message, garbage and a body with bytes after a zero
-byte are answered without ending the process; `hello` names the project's VERSION; the
+one, both ways, and `--policy --json` prints what the `policy` request answers; an
+over-long message, garbage and a body with bytes after a zero byte are answered
+without ending the process; `hello` names the project's VERSION; the
 shell mode, on a user with nothing stored, derives this machine's identifier
 (cidinfo's), stores it (reg query) and prints it; bad options exit 2 with nothing on
 stdout. It writes the machine policy of the prefix, so it runs alone."""
 
 import atexit
+import json
 import os
 import re
 import subprocess
@@ -156,6 +158,18 @@ check("policy describes the machine's value as the host read it",
       answer.get("id") == 5 and answer["policy"].get("source") == "machine" and
       [(entry["entry"], entry["allowed"]) for entry in entries] ==
       [("https://other.example", True), (PAGE, True)], repr(answer))
+status, out, err = run(["--policy", "--json"])
+text_status, text_out, _ = run(["--policy"])
+try:
+    printed = json.loads(out.decode())
+except ValueError as error:
+    printed = f"{error}: {out!r}"
+check("--policy --json prints the policy request's object as one line, exiting as --policy",
+      printed == answer.get("policy") and out.rstrip(b"\r\n").count(b"\n") == 0 and
+      status == text_status == 0, f"{status} {text_status} {printed!r} {err!r}")
+check("--policy prints the same value in its text form",
+      b"HKEY_LOCAL_MACHINE" in text_out and b"-> allowed: http://127.0.0.1:8080" in text_out,
+      repr(text_out))
 write_machine_policy("https://other.example")
 answer = connection.ask({"id": 6, "method": "getCID", "origin": PAGE})
 check("revoking the page applies to the next request", answer == dict(refused, id=6), repr(answer))

@@ -201,6 +201,19 @@ TEST(HostSession, AnswersTheFirstReleasesRequestsAsItDid) {
          Frame(R"({"method":)") + Frame("{\"method\":\"getCID\"} x") + kGetCid,
          {kMalformed, kMalformed, Cid("1a2b3c4d")}, 0, 1},
         {"an empty message is malformed", Frame(""), {kMalformed}, 0, 0},
+        {"a byte-order mark before the JSON is malformed; the same bytes inside text are not",
+         Frame("\xEF\xBB\xBF{\"method\":\"getCID\"}") +
+             Frame("{\"method\":\"getCID\",\"origin\":\"\xEF\xBB\xBF\"}"),
+         {kMalformed, Cid("1a2b3c4d")}, 0, 1},
+        {"a member named twice in one object, at any depth, is malformed",
+         Frame(R"({"method":"getCID","method":"getCID"})") +
+             Frame(R"({"id":1,"method":"getCID","userAllowed":false,"userAllowed":true})") +
+             Frame(R"({"method":"getCID","a":1,"a":2})") +
+             Frame(R"({"method":"getCID","x":[{"a":1},{"a":1,"b":{"c":0,"d":0,"c":0}}]})"),
+         {kMalformed, kMalformed, kMalformed, kMalformed}, 0, 0},
+        {"one name in different objects is no duplicate",
+         Frame(R"({"method":"getCID","x":{"method":1,"a":{"a":{}}},"y":[{"a":1},{"a":1}]})"),
+         {Cid("1a2b3c4d")}, 0, 1},
         {"text that is not UTF-8 is malformed", Frame("{\"method\":\"getCID\xff\"}"), {kMalformed}, 0, 0},
         {"a request, a zero byte, then bytes that are not UTF-8",
          Frame(std::string("{\"method\":\"getCID\"}\0\xff\xfe", 22)) +

@@ -9,10 +9,12 @@ namespace {
 bool armed = false;
 int succeeding = 0;
 bool failed = false;
+unsigned long long bytesAsked = 0;
 
 }  // namespace
 
 extern "C" void* __wrap_malloc(size_t size) {
+    bytesAsked += size;
     if (armed && succeeding-- <= 0) {
         failed = true;
         return nullptr;
@@ -31,5 +33,7 @@ FailingMalloc::FailingMalloc(int succeed) {
 FailingMalloc::~FailingMalloc() { armed = false; }
 
 bool FailingMalloc::Failed() const { return failed; }
+
+unsigned long long MallocBytesAsked() { return bytesAsked; }
 
 }  // namespace vlm::test

@@ -1,7 +1,7 @@
 #pragma once
 // Fails the mallocs of a test executable linked with -Wl,--wrap=malloc (the policy
 // library calls malloc directly) while one of these lives: every one after the first
-// `succeeding`.
+// `succeeding`. Also counts what those mallocs ask for, failing or not.
 
 namespace vlm::test {
 
@@ -14,5 +14,8 @@ public:
 
     bool Failed() const;  // whether a call was failed
 };
+
+// Bytes asked of the wrapped malloc since the program started.
+unsigned long long MallocBytesAsked();
 
 }  // namespace vlm::test

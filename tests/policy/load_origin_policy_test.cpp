@@ -287,19 +287,42 @@ TEST_F(LoadOriginPolicyTest, AValueThatShrinksBetweenTheQueriesIsReadAsItIsNow) 
 #if VLM_FAILING_MALLOC
 TEST_F(LoadOriginPolicyTest, OutOfMemoryIsItsOwnResultAndRefusesEveryOrigin) {
     PutMachine(registry, kRegMultiSz, MultiString({"https://a.example"}));
-    // The value's text is the first allocation, its parsed entries the second; the text
-    // is freed when the entries cannot be had (LeakSanitizer sees it otherwise).
-    for (int succeeding : {0, 1}) {
-        SCOPED_TRACE(succeeding);
-        {
-            test::FailingMalloc failing(succeeding);
-            EXPECT_EQ(Load(), PolicyLoad::kOutOfMemory);
-            EXPECT_TRUE(failing.Failed());
-        }
-        EXPECT_EQ(policy.Source(), PolicySource::kMachine);
-        EXPECT_FALSE(Allowed(policy, "https://a.example"));
-        EXPECT_EQ(Describe(policy).back(), "policy: out of memory: no page may ask");
+    {
+        test::FailingMalloc failing;
+        EXPECT_EQ(Load(), PolicyLoad::kOutOfMemory);
+        EXPECT_TRUE(failing.Failed());
     }
+    EXPECT_EQ(policy.Source(), PolicySource::kMachine);
+    EXPECT_FALSE(Allowed(policy, "https://a.example"));
+    EXPECT_EQ(Describe(policy).back(), "policy: out of memory: no page may ask");
+}
+
+// A value at the size limit made of the shortest entries there are: what reading,
+// asking and describing it allocate grows with the value's bytes, not its entries
+// (a record kept per entry would cost hundreds of bytes for each two of the value).
+TEST_F(LoadOriginPolicyTest, ManyEntriesCostTheirTextAndNoRecordEach) {
+    std::string value;
+    while (value.size() + 2 + sizeof "https://a.example" + 1 <= kMaxOriginPolicyBytes) {
+        value.append("x", 2);
+    }
+    value.append("https://a.example", sizeof "https://a.example");
+    value.push_back('\0');
+    ASSERT_LE(value.size(), kMaxOriginPolicyBytes);
+    PutMachine(registry, kRegMultiSz, value);
+
+    const unsigned long long before = test::MallocBytesAsked();
+    {
+        // The text is the one allocation: a second would fail and refuse everything.
+        test::FailingMalloc failing(1);
+        ASSERT_EQ(Load(), PolicyLoad::kInForce);
+        EXPECT_TRUE(Allowed(policy, "https://a.example"));
+        EXPECT_FALSE(Allowed(policy, "https://b.example"));
+        EXPECT_FALSE(failing.Failed());
+    }
+    size_t entries = 0;
+    ForEachPolicyEntry(policy, [&entries](const PolicyEntry&) { ++entries; });
+    EXPECT_EQ(entries, (value.size() - sizeof "https://a.example" - 1) / 2 + 1);
+    EXPECT_LE(test::MallocBytesAsked() - before, 4 * value.size() + 64 * 1024);
 }
 #endif
 

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "policy/origin.h"
+#include "policy/origin_policy.h"
+#include "platform/fakes/in_memory_registry.h"
+#include "tests/policy/policy_in_registry.h"
 
 namespace vlm {
 namespace {
@@ -78,6 +81,14 @@ TEST(OriginMatch, EachEntryAllowsExactlyItsOrigins) {
         ASSERT_EQ(ParseOriginEntry(row.entry, std::strlen(row.entry), entry), OriginProblem::kNone);
         ASSERT_EQ(ParseOrigin(row.origin, std::strlen(row.origin), origin), OriginProblem::kNone);
         EXPECT_EQ(OriginEntryMatches(entry, origin), row.matches);
+
+        // The same verdict from a policy of that entry behind others that cannot match,
+        // where entries are ruled out before they are parsed.
+        InMemoryRegistry registry;
+        test::PutMachinePolicy(registry, {"x", "https:", "wss:/a", row.entry});
+        OriginPolicy policy;
+        ASSERT_EQ(LoadOriginPolicy(registry, policy), PolicyLoad::kInForce);
+        EXPECT_EQ(IsOriginAllowed(policy, row.origin, std::strlen(row.origin)), row.matches);
     }
 }
 
