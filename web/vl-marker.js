@@ -1,3 +1,4 @@
+// @ts-check
 // vl_marker for sites: this computer's identifier through whichever path the browser
 // has, the extension's window.vlMarker or the NPAPI plug-in, with one error shape.
 // Dependency-free. The classic-script build (vl-marker.classic.js, global
@@ -33,16 +34,28 @@ export const errors = Object.freeze([
   ['timeout', 'No answer from vl_marker in time'],
 ].map((row) => Object.freeze({ code: row[0], text: row[1] })));
 
+/** @typedef {Error & {code: string, cause?: unknown}} VlMarkerError */
+/**
+ * What the extension's content script defines as window.vlMarker.
+ * @typedef {{getCID(options: {onWaitingForUser: () => void}): Promise<string>}} ExtensionApi
+ */
+/** A plug-in element once the browser has started the plug-in. @typedef {HTMLEmbedElement & {getCID(): string}} PluginElement */
+
 // An error text with no row of its own: the path failed in a way it did not name.
 const UNNAMED_CODE = 'internal-error';
 
+/**
+ * @param {string} code @param {string} [message] @param {unknown} [cause]
+ * @returns {VlMarkerError}
+ */
 function failure(code, message, cause) {
-  const error = new Error(message || textOf(code));
+  const error = /** @type {VlMarkerError} */ (new Error(message || textOf(code)));
   error.code = code;
   if (cause !== undefined) error.cause = cause;
   return error;
 }
 
+/** @param {string} code */
 function textOf(code) {
   for (const row of errors) if (row.code === code) return row.text;
   return code;
@@ -50,6 +63,7 @@ function textOf(code) {
 
 // The code of an error text: its row's, also where a cause follows the text after ': '
 // (as "vl_marker host unavailable: Native host has exited." does).
+/** @param {string} message */
 function codeOfText(message) {
   for (const row of errors) {
     if (message === row.text || message.startsWith(row.text + ': ')) return row.code;
@@ -58,6 +72,7 @@ function codeOfText(message) {
 }
 
 // Either path's failure as one shape: the code it carried, else the code of its text.
+/** @param {any} thrown whatever the path threw */
 function asFailure(thrown) {
   const message = thrown && typeof thrown.message === 'string' ? thrown.message : String(thrown);
   const code = thrown && typeof thrown.code === 'string' && thrown.code !== ''
@@ -65,14 +80,17 @@ function asFailure(thrown) {
   return failure(code, message, thrown);
 }
 
+/** @returns {ExtensionApi | null} */
 function extension() {
-  const api = typeof window !== 'undefined' ? window.vlMarker : undefined;
+  /** @type {ExtensionApi | undefined} */
+  const api = typeof window !== 'undefined' ? /** @type {any} */ (window).vlMarker : undefined;
   return api && typeof api.getCID === 'function' ? api : null;
 }
 
 function pluginListed() {
   const types = typeof navigator !== 'undefined' ? navigator.mimeTypes : undefined;
-  return Boolean(types && types[MIME_TYPE]);
+  // Indexed by name, as every browser's MimeTypeArray (and a page's stand-in) allows.
+  return Boolean(types && /** @type {any} */ (types)[MIME_TYPE]);
 }
 
 // Which path getCID() would take now. The extension defines window.vlMarker before the
@@ -83,10 +101,12 @@ export function detect() {
   return 'none';
 }
 
+/** @type {HTMLEmbedElement | null} */
 let embed = null;
 
 // The one element the plug-in runs in. Off-screen and 1 px, not display:none: a browser
 // never starts a plug-in whose element is not rendered.
+/** @returns {HTMLEmbedElement} */
 function pluginElement() {
   if (!embed) {
     embed = document.createElement('embed');
@@ -105,13 +125,14 @@ function pluginElement() {
 const START_CHECKS = 5;
 const START_CHECK_INTERVAL_MS = 40;
 
+/** @returns {Promise<PluginElement>} */
 function startedPlugin() {
   return new Promise((resolve, reject) => {
     let checks = 0;
     const check = () => {
-      const element = pluginElement();
+      const element = /** @type {Partial<PluginElement>} */ (pluginElement());
       if (typeof element.getCID === 'function') {
-        resolve(element);
+        resolve(/** @type {PluginElement} */ (element));
       } else if (++checks >= START_CHECKS) {
         reject(failure('plugin-not-running'));
       } else {
@@ -132,6 +153,7 @@ function askPlugin() {
   });
 }
 
+/** @param {ExtensionApi} api @param {() => void} onWaitingForUser */
 function askExtension(api, onWaitingForUser) {
   try {
     return Promise.resolve(api.getCID({ onWaitingForUser }))
@@ -141,6 +163,7 @@ function askExtension(api, onWaitingForUser) {
   }
 }
 
+/** @param {unknown} value */
 function checkedIdentifier(value) {
   if (typeof value !== 'string' || value === '') throw failure('no-identifier');
   return value;
@@ -154,6 +177,10 @@ const MAX_TIMEOUT_MS = 2147483647;
 // also Infinity) bounds the wait for an answer, but not the user's decision: once the
 // extension reports that it is asking the user, only the user ends the wait, and
 // `onWaitingForUser` is called, once.
+/**
+ * @param {{timeout?: number, onWaitingForUser?: () => void}} [options]
+ * @returns {Promise<string>}
+ */
 export function getCID(options) {
   const { timeout, onWaitingForUser } = options || {};
   if (!(timeout === undefined || timeout === Infinity ||
@@ -162,9 +189,11 @@ export function getCID(options) {
       new TypeError('getCID: timeout must be a positive number of milliseconds'));
   }
   return new Promise((resolve, reject) => {
+    /** @type {ReturnType<typeof setTimeout> | null} */
     let timer = null;
     let waiting = false;
     let settled = false;
+    /** @template T @param {(value: T) => void} finish @param {T} value */
     const settle = (finish, value) => {
       if (settled) return;
       settled = true;

@@ -139,7 +139,7 @@ class ChromiumPrompts:
 
     def __init__(self, browser, extension_url):
         self.browser = browser
-        self.prompt_url = extension_url + "prompt.html"
+        self.prompt_url = extension_url + "pages/prompt.html"
 
     @classmethod
     def of(cls, browser, host_manifest):

@@ -36,11 +36,15 @@ async def start():
     return browser, ChromiumPrompts(browser, EXTENSION_URL)
 
 
+async def open_options(browser, _prompts):
+    return await browser.open_page(EXTENSION_URL + "pages/options.html")
+
+
 async def first_session():
     browser, prompts = await start()
     try:
         await check_consent_flow(browser, prompts, failures, registration, wine, urls)
-        options = await browser.open_page(EXTENSION_URL + "options.html")
+        options = await open_options(browser, prompts)
         await check_withdrawing(browser, prompts, failures, urls, options,
                                 "allow,allow,block,block,dismissed")
         await check_example_page_states(browser, prompts, failures,
@@ -70,6 +74,7 @@ async def shoot(browser, prompts):
 registration = HostRegistration(work, host_manifest, os.path.join(profile, "NativeMessagingHosts"),
                                 wine_run, prefix, host_exe)
 run_bounded(first_session(), 240, "Chromium, first session")
-run_bounded(check_after_restart(start, failures, urls), 120, "Chromium, after a restart")
+run_bounded(check_after_restart(start, failures, urls, open_options), 120,
+            "Chromium, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -11,6 +11,7 @@ import sys
 sys.dont_write_bytecode = True
 from browser_harness import run_policy_test, wait_ready
 from chromium_cdp import Chromium, ChromiumPrompts, extension_url
+from consent_checks import message, options_shown
 
 chromium, extension = sys.argv[1:3]
 
@@ -30,13 +31,16 @@ async def check_no_user_asked(browser, failures, allowed_origin):
     showing its entry as the host describes it."""
     failures.check("under the policy no prompt opened",
                    await ChromiumPrompts(browser, EXTENSION_URL).count() == 0)
-    options = await browser.open_page(EXTENSION_URL + "options.html")
+    options = await browser.open_page(EXTENSION_URL + "pages/options.html")
     await wait_ready(browser.evaluate, options)
     shown = await browser.evaluate(options, """[document.getElementById('managed').hidden,
         document.getElementById('managed-entries').textContent,
         document.body.dataset.decisions].join('|')""")
     failures.check("the options page shows the administrator's list and no decision of the user",
                    shown == f"false|{allowed_origin}|0", repr(shown))
+    empty = (await options_shown(browser, options))[3]
+    failures.check("with nothing ever decided the options page says no site has asked yet",
+                   empty == message("optionsNone"), repr(empty))
 
 
 run_policy_test("Chromium", start_chromium,

@@ -10,6 +10,8 @@ host heard, over a small driver of the prompt window that each browser provides:
 """
 
 import asyncio
+import json
+import os
 
 from browser_harness import (EXAMPLE_SHOWS, answer_prompt, cid_of, example_pages, poll,
                              serve_pages, wait_ready)
@@ -28,6 +30,37 @@ CALL_IN_FRAME = "window.frameLoaded.then(() => callFrame())"
 NOT_ALLOWED = ("rejected:not-allowed-by-user|"
                "The user did not allow this site to read the computer identifier")
 PROMPT_TEXT = "document.getElementById('asks').textContent"
+MESSAGES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "extension",
+                             "_locales", "en", "messages.json")
+# What the options page shows, as JSON: its title, heading, every text, the empty list's
+# text (null while decisions are listed), and whether the table is hidden.
+OPTIONS_SHOWS = """JSON.stringify([document.title, document.querySelector('h1').textContent,
+    document.body.innerText, document.getElementById('none').hidden ? null
+    : document.getElementById('none').textContent, document.getElementById('decisions').hidden])"""
+WITHDRAW_FIRST = "document.querySelector('#decisions button.withdraw').click(), true"
+ROWS = "document.querySelectorAll('#decisions tbody tr').length"
+
+
+def message(name):
+    """The English text of the extension's message `name`, as the browser reads it."""
+    with open(MESSAGES_FILE, encoding="utf-8") as f:
+        return json.load(f)[name]["message"]
+
+
+async def options_shown(browser, options):
+    """(title, heading, all text, empty-list text or None, table hidden) of the page."""
+    return json.loads(await browser.evaluate(options, OPTIONS_SHOWS))
+
+
+def check_options_texts(failures, shown):
+    """The options page is titled for allowed and blocked sites alike, and tells how to
+    withdraw without sending the user to the page they are on."""
+    title, heading, text, _, _ = shown
+    failures.check("the options page's title and heading cover allowed and blocked sites",
+                   title == heading == message("optionsPageTitle"), repr((title, heading)))
+    failures.check("the options page tells how to withdraw there, not in 'the extension's options'",
+                   message("optionsHowToWithdraw") in text and message("howToWithdraw") not in text,
+                   repr(text))
 
 EMBEDDING_PAGE = """<!DOCTYPE html>
 <html><head><meta charset="utf-8"><link rel="icon" href="data:,"></head><body>
@@ -170,7 +203,10 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
     await asyncio.sleep(0.5)
     failures.check("concurrent calls of the pair share the one prompt", await prompts.count() == 1,
                    f"{await prompts.count()} prompts")
-    reports = await browser.evaluate(allowed, "window.waitingReports")
+    # The report takes the host's answer to the policy question first: under Wine on a
+    # busy machine, longer than the half second above.
+    reports = await poll(lambda: browser.evaluate(allowed, "window.waitingReports"),
+                         lambda count: count != 0, 10)
     failures.check("a call that joins the open prompt is told once that the user is asked",
                    reports == 1, repr(reports))
     await answer_prompt(prompts, prompt, "allow")
@@ -246,6 +282,9 @@ async def check_withdrawing(browser, prompts, failures, urls, options, listing):
         .map(row => row.dataset.decision).sort().join(',')""")
     failures.check("the options page lists each decision",
                    listed == listing, repr(listed))
+    shown = await options_shown(browser, options)
+    check_options_texts(failures, shown)
+    failures.check("a list of decisions shows no empty-list text", shown[3] is None, repr(shown[3]))
     origin = origin_of(urls["allowed"])
     await browser.evaluate(options, f"""document.querySelector(
         'tr[data-origin="{origin}"][data-top-origin="{origin}"] button.withdraw').click(), true""")
@@ -259,11 +298,32 @@ async def check_withdrawing(browser, prompts, failures, urls, options, listing):
     failures.check("and Allow answers it", answer.startswith("cid:"), repr(answer))
 
 
-async def check_after_restart(start, failures, urls):
+async def check_withdrawing_all(browser, failures, options):
+    """Withdrawing every decision in the options page (`options`, open) leaves a list
+    that says so, not that no site has asked yet."""
+    await wait_ready(browser.evaluate, options)
+    rows = await browser.evaluate(options, ROWS)
+    failures.check("there are decisions to withdraw", isinstance(rows, int) and rows > 0, repr(rows))
+    while isinstance(rows, int) and rows > 0:
+        await browser.evaluate(options, WITHDRAW_FIRST)
+        left = await poll(lambda: browser.evaluate(options, ROWS),
+                          lambda count, before=rows: count != before, 10)
+        if left == rows:
+            failures.check("Withdraw removes its row", False, repr(left))
+            break
+        rows = left
+    shown = await poll(lambda: options_shown(browser, options), lambda shown: shown[3] is not None, 10)
+    failures.check("with every decision withdrawn the options page says so, and lists none",
+                   shown[3] == message("optionsAllWithdrawn") and shown[4] is True, repr(shown[3:]))
+    check_options_texts(failures, shown)
+
+
+async def check_after_restart(start, failures, urls, open_options):
     """After a restart on the same profile (`start()` starts the browser again: the
     browser and its prompts' driver): the allowed page is answered and the blocked one
     refused without asking; the one whose prompt was closed is asked again, and Escape
-    closes the prompt."""
+    closes the prompt. Then every decision is withdrawn in the options page
+    (`open_options(browser, prompts)` opens it, or gives None)."""
     browser, prompts = await start()
     try:
         for key, expected in (("allowed", None), ("blocked", NOT_ALLOWED)):
@@ -287,6 +347,9 @@ async def check_after_restart(start, failures, urls):
         answer = await call
         failures.check("Escape in the prompt refuses as closing it does", answer == NOT_ALLOWED,
                        repr(answer))
+        options = await open_options(browser, prompts)
+        if options:
+            await check_withdrawing_all(browser, failures, options)
     finally:
         await browser.close()
 

@@ -137,14 +137,14 @@ class FirefoxPrompts:
 
     async def _prompts(self):
         return [c for c in await self.browser.contexts_at("moz-extension://")
-                if c["url"].endswith("/prompt.html")]
+                if c["url"].endswith("/pages/prompt.html")]
 
     async def wait_open(self, seconds):
         for _ in range(int(seconds / 0.05)):
             found = await self._prompts()
             if found:
                 context = found[0]
-                self.extension_url = context["url"][:-len("prompt.html")]
+                self.extension_url = context["url"][:-len("pages/prompt.html")]
                 while await self.browser.evaluate(context["context"], "document.readyState") != "complete":
                     await asyncio.sleep(0.05)
                 return context

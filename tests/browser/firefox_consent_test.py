@@ -58,8 +58,8 @@ async def open_options(browser, prompts):
         failures.check("a prompt opens for a further origin", False)
         return None
     await prompts.evaluate(prompt, """browser.windows.create(
-        {url: browser.runtime.getURL('options.html')}).then(() => true)""")
-    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "options.html"),
+        {url: browser.runtime.getURL('pages/options.html')}).then(() => true)""")
+    found = await poll(lambda: browser.contexts_at(prompts.extension_url + "pages/options.html"),
                        bool, 30)
     options = found[0]["context"] if found else None
     await prompts.close(prompt)
@@ -72,6 +72,7 @@ registration = HostRegistration(work, host_manifest,
                                 os.path.join(home, ".mozilla", "native-messaging-hosts"),
                                 wine_run, prefix, host_exe)
 run_bounded(first_session(), 240, "Firefox, first session")
-run_bounded(check_after_restart(start, failures, urls), 120, "Firefox, after a restart")
+run_bounded(check_after_restart(start, failures, urls, open_options), 120,
+            "Firefox, after a restart")
 print("host starts:", registration.start_lines())
 failures.exit()

@@ -97,7 +97,7 @@ check("the extension's version is the project's", manifest.get("version") == ver
       manifest.get("version"))
 # The host's name (host_connection.js) and the page channel (page_api.js, page_bridge.js)
 # are product.json's host name, and nothing else.
-for script in ("host_connection.js", "page_api.js", "page_bridge.js"):
+for script in ("background/host_connection.js", "content/page_api.js", "content/page_bridge.js"):
     with open(os.path.join(source, script), encoding="utf-8") as f:
         names = set(re.findall(r"'(com\.[a-z0-9_.]+)'", f.read()))
     check(f"{script} names exactly the host name of product.json", names == {host_name},

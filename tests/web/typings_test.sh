@@ -7,14 +7,7 @@ set -eu
 web_dir=$(cd "$1" && pwd)
 tests_dir=$(cd "$2" && pwd)
 work=$3
-typescript=typescript@5.6.3
-tsc="$work/typescript/node_modules/.bin/tsc"
-if [ ! -x "$tsc" ] || [ "$("$tsc" --version)" != "Version ${typescript#typescript@}" ]; then
-  rm -rf "$work/typescript"
-  mkdir -p "$work/typescript"
-  npm_config_update_notifier=false npm_config_fund=false npm_config_audit=false \
-    npm install --silent --no-save --no-package-lock --prefix "$work/typescript" "$typescript"
-fi
+tsc=$("$tests_dir/../support/install_typescript.sh" "$work")
 project="$work/project"
 rm -rf "$project"
 mkdir -p "$project/node_modules/@quorixgc"

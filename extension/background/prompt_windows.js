@@ -1,19 +1,46 @@
+// @ts-check
 // The consent prompt as the background sees it: the extension's own page prompt.html in
 // a popup window of its own, never part of a web page. One prompt is open at a time;
 // pairs that wait behind it are bounded, so a page with many frames cannot pile up
 // windows. The prompt page learns which pair it is for by asking the background, and
 // only a prompt page in the window opened for that pair can answer.
 
-const PROMPT_PAGE = 'prompt.html';
+const PROMPT_PAGE = 'pages/prompt.html';
 const MAX_WAITING = 8;
 const WINDOW_SIZE = { width: 520, height: 560 };
 
+/** @typedef {'allow' | 'block' | 'dismissed' | 'failed' | 'busy'} PromptChoice */
+/** The pair a prompt asks about. @typedef {{origin: string, topOrigin: string}} PromptPair */
+/**
+ * What the prompt page sends the background.
+ * @typedef {{kind: 'prompt-ready'} | {kind: 'prompt-answer', decision: 'allow' | 'block'}} PromptMessage
+ */
+/**
+ * What the background answers the prompt page: its pair, that its answer is taken, or
+ * null for a window it did not open for a pair.
+ * @typedef {PromptPair | {done: true} | null} PromptReply
+ */
+/**
+ * @typedef {PromptPair & {
+ *   windowId: number | undefined,
+ *   opened: Promise<void>,
+ *   settle: (choice: PromptChoice) => void
+ * }} OpenPrompt
+ */
+
+/**
+ * `api` is the browser's extension API object (its runtime and windows namespaces).
+ * @param {{runtime: Pick<chrome.runtime.Runtime, 'getURL'>, windows: chrome.windows.Windows}} api
+ */
 export function createPromptWindows(api) {
   const promptUrl = api.runtime.getURL(PROMPT_PAGE);
-  let current = null;  // {origin, topOrigin, windowId, opened, settle}
+  /** @type {OpenPrompt | null} */
+  let current = null;
+  /** @type {Promise<unknown>} */
   let queue = Promise.resolve();
   let waiting = 0;
 
+  /** @param {PromptChoice} choice */
   function finish(choice) {
     const prompt = current;
     if (!prompt) return;
@@ -28,10 +55,15 @@ export function createPromptWindows(api) {
     if (current && current.windowId === windowId) finish('dismissed');
   });
 
+  /**
+   * @param {string} origin @param {string} topOrigin
+   * @returns {Promise<PromptChoice>}
+   */
   function show(origin, topOrigin) {
     return new Promise((settle) => {
-      current = { origin, topOrigin, windowId: undefined, settle };
-      const prompt = current;
+      /** @type {OpenPrompt} */
+      const prompt = { origin, topOrigin, windowId: undefined, opened: Promise.resolve(), settle };
+      current = prompt;
       prompt.opened = api.windows
         .create({ url: promptUrl, type: 'popup', focused: true, ...WINDOW_SIZE })
         .then((created) => { prompt.windowId = created.id; },
@@ -39,9 +71,13 @@ export function createPromptWindows(api) {
     });
   }
 
-  // "allow", "block", "dismissed" (closed), "failed" (no window could open) or "busy".
-  // onQueued(), unless busy, is called before this returns: the pair's prompt opens or
-  // waits its turn, and the user will be asked.
+  /**
+   * "allow", "block", "dismissed" (closed), "failed" (no window could open) or "busy".
+   * onQueued(), unless busy, is called before this returns: the pair's prompt opens or
+   * waits its turn, and the user will be asked.
+   * @param {string} origin @param {string} topOrigin @param {() => void} [onQueued]
+   * @returns {Promise<PromptChoice>}
+   */
   function ask(origin, topOrigin, onQueued = () => {}) {
     if (waiting >= MAX_WAITING) return Promise.resolve('busy');
     waiting++;
@@ -51,7 +87,10 @@ export function createPromptWindows(api) {
     return turn.finally(() => { waiting--; });
   }
 
-  // The prompt for the window a prompt page is in, or null.
+  /**
+   * The prompt for the window a prompt page is in, or null.
+   * @param {chrome.runtime.MessageSender} sender
+   */
   async function promptOf(sender) {
     if (!current || sender.url !== promptUrl || !sender.tab) return null;
     const prompt = current;
@@ -59,8 +98,12 @@ export function createPromptWindows(api) {
     return prompt === current && sender.tab.windowId === prompt.windowId ? prompt : null;
   }
 
-  // Messages from prompt.html: {kind:"prompt-ready"} answers the pair,
-  // {kind:"prompt-answer", decision:"allow"|"block"} settles it.
+  /**
+   * Messages from prompt.html: {kind:"prompt-ready"} answers the pair,
+   * {kind:"prompt-answer", decision:"allow"|"block"} settles it.
+   * @param {PromptMessage} message @param {chrome.runtime.MessageSender} sender
+   * @returns {Promise<PromptReply>}
+   */
   async function handle(message, sender) {
     const prompt = await promptOf(sender);
     if (!prompt) return null;
@@ -76,3 +119,5 @@ export function createPromptWindows(api) {
 
   return { ask, handle };
 }
+
+/** @typedef {ReturnType<typeof createPromptWindows>} PromptWindows */

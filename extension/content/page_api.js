@@ -1,3 +1,4 @@
+// @ts-check
 // Runs in the page's own world before any of its scripts: defines
 // window.vlMarker.getCID(options), a Promise of this computer's identifier text,
 // rejected with an Error whose .code names the cause (for example origin-not-allowed,
@@ -5,33 +6,44 @@
 // is being asked for this call, never after it settled; it stays in this world.
 // Requests go to this extension's bridge script through window messages; the bridge
 // and the background, not this script, decide what the host is told about the caller.
+
+/**
+ * @typedef {{
+ *   resolve: (cid: string) => void,
+ *   reject: (error: Error) => void,
+ *   onWaiting: unknown
+ * }} Waiter
+ */
+
 (function () {
   'use strict';
-  var CHANNEL = 'com.quorixgc.vl_marker';
+  const CHANNEL = 'com.quorixgc.vl_marker';
   // Kept before the page can replace them.
-  var post = window.postMessage.bind(window);
-  var parse = JSON.parse;
-  var stringify = JSON.stringify;
-  var PageError = Error;
-  var pending = new Map();
-  var nextId = 1;
+  const post = window.postMessage.bind(window);
+  const parse = JSON.parse;
+  const stringify = JSON.stringify;
+  const PageError = Error;
+  /** @type {Map<number, Waiter>} */
+  const pending = new Map();
+  let nextId = 1;
 
+  /** @param {{error?: unknown, code?: unknown}} message */
   function rejection(message) {
-    var error = new PageError(String(message.error));
+    const error = /** @type {Error & {code?: string}} */ (new PageError(String(message.error)));
     error.code = typeof message.code === 'string' ? message.code : 'internal-error';
     return error;
   }
 
-  window.addEventListener('message', function (event) {
+  window.addEventListener('message', (event) => {
     if (event.source !== window || typeof event.data !== 'string') return;
-    var message;
+    let message;
     try {
       message = parse(event.data);
     } catch (error) {
       return;
     }
     if (!message || message.channel !== CHANNEL) return;
-    var waiter = pending.get(message.id);
+    const waiter = pending.get(message.id);
     if (!waiter) return;
     if (message.kind === 'waiting') {
       reportWaiting(waiter);
@@ -46,8 +58,9 @@
     }
   });
 
+  /** @param {Waiter} waiter */
   function reportWaiting(waiter) {
-    var onWaiting = waiter.onWaiting;
+    const onWaiting = waiter.onWaiting;
     waiter.onWaiting = null;
     if (typeof onWaiting !== 'function') return;
     try {
@@ -57,7 +70,11 @@
     }
   }
 
-  // The page's callback, read once; options that cannot be read give none.
+  /**
+   * The page's callback, read once; options that cannot be read give none.
+   * @param {any} options whatever the page passed
+   * @returns {unknown}
+   */
   function callbackOf(options) {
     try {
       return options ? options.onWaitingForUser : undefined;
@@ -66,16 +83,23 @@
     }
   }
 
+  /**
+   * @param {string} method @param {unknown} onWaiting
+   * @returns {Promise<string>}
+   */
   function ask(method, onWaiting) {
-    return new Promise(function (resolve, reject) {
-      var id = nextId++;
-      pending.set(id, { resolve: resolve, reject: reject, onWaiting: onWaiting });
-      post(stringify({ channel: CHANNEL, kind: 'request', id: id, method: method }), '*');
+    return new Promise((resolve, reject) => {
+      const id = nextId++;
+      pending.set(id, { resolve, reject, onWaiting });
+      /** @type {PageRequestMessage} */
+      const request = { channel: CHANNEL, kind: 'request', id, method };
+      post(stringify(request), '*');
     });
   }
 
   Object.defineProperty(window, 'vlMarker', {
     value: Object.freeze({
+      /** @param {{onWaitingForUser?: () => void}} [options] */
       getCID: function getCID(options) { return ask('getCID', callbackOf(options)); }
     }),
     enumerable: false,

@@ -1,8 +1,11 @@
+// @ts-check
 // The errors the extension gives pages, each with its stable code and the text pages
 // see: the rows of protocol/page_errors.h that the extension uses, under the same names
 // without their leading k. A plain script, so the bridge's isolated world can load it
 // as well as the background's modules; it adds one frozen table to its global.
 'use strict';
+
+/** @typedef {{code: string, text: string}} PageError */
 
 globalThis.vlMarkerPageErrors = Object.freeze({
   UnknownMethod: Object.freeze({ code: 'unknown-method', text: 'Unknown method' }),
