@@ -69,7 +69,8 @@ echo   plug-in file  !TARGET!
 echo   registration  !PLUGIN_KEY!
 echo   host          !HOST_TARGET!
 echo   host name     !HOST_NAME!, for @VLM_BROWSER_NAMES@
-echo Restart your browser, then open getcid.html to check it.
+echo Restart your browser, then open getcid.html from a web server to check it:
+echo README.txt, "Opening getcid.html", says how.
 endlocal
 set "STATUS=0"
 goto :end

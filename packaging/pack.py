@@ -16,10 +16,12 @@
   pack.py epoch
       prints the time every released file gets (see epoch() below)
   pack.py fill --product JSON [--identity JSON] [--version V] TEMPLATE OUT
-      writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, each
-      browser's registration keys, the WiX host registrations), identity.json (the
-      Chromium ID) and the version, and @VLM_CONTENTS@ by the list of its headings; a
-      name it does not know is an error
+      writes TEMPLATE with its @VLM_...@ names replaced from product.json (names, the
+      host's registrations, one per key however many browsers read it, the WiX host
+      registrations, the policy key, each browser's Group Policy path), identity.json
+      (the Chromium ID), the version and the allow-list's rules
+      (policy_templates/allowed_origins.en-US.txt), and @VLM_CONTENTS@ by the list of
+      its headings; a name it does not know is an error
   pack.py value --product JSON NAME
       prints what @NAME@ stands for (VLM_HOST_NAME, VLM_BROWSER_KEYS...)
 
@@ -250,10 +252,64 @@ def and_joined(names):
     return ", ".join(names[:-1]) + " and " + names[-1] if len(names) > 1 else "".join(names)
 
 
+def registrations(product):
+    """Each host registration the release writes, in product.json's order: (key under
+    Software, host manifest, the browsers that read it). Browsers that read another's
+    registration (Brave reads Chromium's) share its one entry."""
+    found = {}
+    for browser in product["browsers"]:
+        key, family = browser["key"], browser["host_manifest"]
+        if key in found and found[key][0] != family:
+            fail(f"product.json: {key} is read with both the {found[key][0]} and the {family} manifest")
+        found.setdefault(key, (family, []))[1].append(browser["name"])
+    return [(key, family, names) for key, (family, names) in found.items()]
+
+
+def forcelist_gpo_table(product, chromium_id):
+    """Where an administrator finds each browser's force-install policy in Group Policy
+    (Computer Configuration > Policies > Administrative Templates), and what to enter."""
+    width = max(len(b["name"]) for b in product["browsers"]) + 1
+    indent = " " * (2 + width)
+    rows = []
+    for browser in product["browsers"]:
+        gpo = browser.get("forcelist_gpo")
+        lines = [f'  {browser["name"].ljust(width)}']
+        if gpo is None:
+            lines[0] += "(no template) Computer Configuration > Preferences > Windows Settings >"
+            lines += ["Registry, New > Registry Item: Hive HKEY_LOCAL_MACHINE, Key Path",
+                      f'Software\\Policies\\{browser["policies"]}\\ExtensionInstallForcelist,',
+                      "Value name a number not taken yet, REG_SZ, Value data",
+                      f"  {chromium_id};UPDATE_URL"]
+        else:
+            lines[0] += f'({gpo["template"]}) {gpo["path"]} >'
+            if browser["host_manifest"] == "chromium":
+                lines += [f'"{gpo["setting"]}" (ExtensionInstallForcelist):',
+                          "Enabled, add", f"  {chromium_id};UPDATE_URL"]
+            else:
+                lines += [f'"{gpo["setting"]}" (ExtensionSettings): Enabled, the JSON',
+                          f'  {{"{product["firefox_extension_id"]}": {{"installation_mode": "force_installed",',
+                          '   "install_url": "XPI_URL"}}',
+                          "merged into the object already used there (one object for all add-ons)"]
+        rows.append("\n".join([lines[0]] + [indent + line for line in lines[1:]]))
+    return "\n".join(rows)
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The allow-list's rules, as README.txt and the Group Policy template's explanation
+# both state them.
+ALLOWED_ORIGINS_RULES = os.path.join(HERE, "policy_templates", "allowed_origins.en-US.txt")
+
+
+def read_text(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def placeholders(product, identity=None, version=None):
     """What each @VLM_...@ name of a template stands for."""
     browsers = product["browsers"]
     names = [b["name"] for b in browsers]
+    hosts = registrations(product)
     # The install scripts and the WiX source make, and remove when empty, both levels.
     folder = product["install_folder"].split("\\")
     if len(folder) != 2 or not all(folder):
@@ -264,28 +320,31 @@ def placeholders(product, identity=None, version=None):
         "VLM_HOST_NAME": product["host_name"], "VLM_INSTALL_FOLDER": product["install_folder"],
         "VLM_INSTALL_FOLDER_PARENT": folder[0], "VLM_INSTALL_FOLDER_NAME": folder[1],
         "VLM_FIREFOX_EXTENSION_ID": product["firefox_extension_id"],
+        "VLM_POLICY_KEY": product["policy_key"], "VLM_POLICY_VALUE": product["policy_value"],
         "VLM_BROWSER_NAMES": and_joined(names),
-        "VLM_BROWSER_COUNT": NUMBER_WORDS[len(names)] if len(names) < len(NUMBER_WORDS)
-                             else str(len(names)),
-        # cmd's for lists: each browser's key under Software, by the host manifest it
-        # reads, and the vendors' keys above them (which go when left empty).
-        "VLM_BROWSER_KEYS": quoted(b["key"] for b in browsers),
+        "VLM_BROWSER_COUNT": NUMBER_WORDS[len(hosts)] if len(hosts) < len(NUMBER_WORDS)
+                             else str(len(hosts)),
+        # cmd's for lists: each registration's key under Software, by the host manifest
+        # it names, and the vendors' keys above them (which go when left empty).
+        "VLM_BROWSER_KEYS": quoted(key for key, _, _ in hosts),
         "VLM_BROWSER_PARENT_KEYS": quoted(dict.fromkeys(
-            b["key"].split("\\")[0] for b in browsers if "\\" in b["key"])),
+            key.split("\\")[0] for key, _, _ in hosts if "\\" in key)),
     }
     # The documents' tables of the host's registrations.
-    host_keys = [(f'{b["key"]}\\NativeMessagingHosts\\{product["host_name"]}', b["host_manifest"])
-                 for b in browsers]
+    host_keys = [(f'{key}\\NativeMessagingHosts\\{product["host_name"]}', family, readers)
+                 for key, family, readers in hosts]
     values["VLM_USER_HOST_KEYS"] = "\n".join(
-        f"       HKEY_CURRENT_USER\\Software\\{key}   ({family} manifest)" for key, family in host_keys)
-    width = max(len(key) for key, _ in host_keys) + 2
+        f"       HKEY_CURRENT_USER\\Software\\{key}\n"
+        f"         ({family} manifest; read by {and_joined(readers)})"
+        for key, family, readers in host_keys)
+    width = max(len(key) for key, _, _ in host_keys) + 2
     values["VLM_HOST_REGISTRATION_TABLE"] = "\n".join(
-        f"  {key.ljust(width)} (default) = {family} manifest" for key, family in host_keys)
-    # For the tests: KEY:MANIFEST of each browser.
-    values["VLM_BROWSER_MANIFESTS"] = " ".join(f'{b["key"]}:{b["host_manifest"]}' for b in browsers)
-    for family in dict.fromkeys(b["host_manifest"] for b in browsers):
+        f"  {key.ljust(width)} (default) = {family} manifest" for key, family, _ in host_keys)
+    # For the tests: KEY:MANIFEST of each registration.
+    values["VLM_BROWSER_MANIFESTS"] = " ".join(f"{key}:{family}" for key, family, _ in hosts)
+    for family in dict.fromkeys(family for _, family, _ in hosts):
         values[f"VLM_{family.upper()}_BROWSER_KEYS"] = quoted(
-            b["key"] for b in browsers if b["host_manifest"] == family)
+            key for key, other, _ in hosts if other == family)
     # The force-install policies under HKEY_LOCAL_MACHINE\Software\Policies.
     chromium_family = [b for b in browsers if b["host_manifest"] == "chromium"]
     values["VLM_FORCELIST_BROWSER_NAMES"] = and_joined([b["name"] for b in chromium_family])
@@ -295,16 +354,19 @@ def placeholders(product, identity=None, version=None):
         f'{b["policies"]}\\ExtensionInstallForcelist' for b in chromium_family)
     values["VLM_FIREFOX_POLICY_KEYS"] = ", ".join(
         b["policies"] for b in browsers if b["host_manifest"] == "firefox")
-    registrations = []
-    for index, browser in enumerate(browsers):
-        registrations.append(
-            f'<RegistryValue Root="$(var.Root)" Key="Software\\{browser["key"]}\\'
+    registry_values = []
+    for index, (key, family, _) in enumerate(hosts):
+        registry_values.append(
+            f'<RegistryValue Root="$(var.Root)" Key="Software\\{key}\\'
             f'NativeMessagingHosts\\{product["host_name"]}" Type="string" '
-            f'Value="[#{browser["host_manifest"].capitalize()}Manifest]"'
+            f'Value="[#{family.capitalize()}Manifest]"'
             + (' KeyPath="yes"/>' if index == 0 else "/>"))
-    values["VLM_HOST_REGISTRATIONS"] = "\n            ".join(registrations)
+    values["VLM_HOST_REGISTRATIONS"] = "\n            ".join(registry_values)
+    values["VLM_ALLOWED_ORIGINS_RULES"] = read_text(ALLOWED_ORIGINS_RULES).rstrip("\n")
     if identity:
         values["VLM_CHROMIUM_EXTENSION_ID"] = identity["chromium_extension_id"]
+        values["VLM_FORCELIST_GPO_TABLE"] = forcelist_gpo_table(
+            product, identity["chromium_extension_id"])
     if version:
         values["VLM_VERSION"] = version
     return values

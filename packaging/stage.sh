@@ -5,7 +5,8 @@
 # packed extension EXTENSION_PACKAGE (pack.py) the host's two browser manifests, the
 # extension unpacked and as store zip, .xpi, .crx and update manifest (or its
 # template), the example page with the client library's classic-script build beside
-# it, a sample origin policy (policy-example.reg), the install scripts and user README
+# it, a sample origin policy (policy-example.reg) and its Group Policy templates
+# (PolicyDefinitions/), the install scripts and user README
 # with Windows line ends, and SHA256SUMS. Every file gets the release's time (pack.py
 # epoch) and fixed permissions, so the folder is the same bytes on every build.
 set -eu
@@ -53,6 +54,10 @@ for text in install.cmd uninstall.cmd README.txt; do
   sed -e 's/\r$//' -e 's/$/\r/' "$dir/$text.filled" > "$dir/$text"
   rm "$dir/$text.filled"
 done
+
+# The Group Policy templates of the origin policy, as Windows' PolicyDefinitions folder
+# holds them.
+"$here/policy_templates.py" --product "$here/product.json" "$dir/PolicyDefinitions"
 
 # The extension unpacked (for a browser's "load unpacked"), for a store, for Firefox, for
 # Chromium's force-install, and the update manifest that names the .crx.

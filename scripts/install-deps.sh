@@ -13,6 +13,7 @@ packages="
   wine wine32:i386 wine64
   chromium zip unzip osslsigncode openssl
   nlohmann-json3-dev python3 firefox-esr python3-websockets
+  chromium-l10n firefox-esr-l10n-de
   wixl msitools faketime nodejs
   gcc-multilib g++-multilib libssl-dev:i386 libbenchmark-dev:i386 valgrind
 "

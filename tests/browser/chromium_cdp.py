@@ -17,7 +17,7 @@ class Chromium(NumberedRequests):
                  extra_args=()):
         """`extension`: an unpacked extension to load, or None (for none, or for one a
         policy installs, which needs `extension_updates`: background networking on);
-        `extra_args`: more switches (say, --host-resolver-rules)."""
+        `extra_args`: more switches (say, --host-resolver-rules or --lang=de)."""
         super().__init__()
         self.profile = profile
         # A profile used before holds the last run's port until this run writes its own.

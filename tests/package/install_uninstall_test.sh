@@ -53,6 +53,7 @@ fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
 host_name=com.quorixgc.vl_marker
 # Each browser's key under Software and the host manifest it reads, as product.json says.
 host_browsers=$("$root/packaging/pack.py" value --product "$root/packaging/product.json" VLM_BROWSER_MANIFESTS)
+browser_names=$("$root/packaging/pack.py" value --product "$root/packaging/product.json" VLM_BROWSER_NAMES)
 snapshot() {
   w reg query "$plugins_key" /s $view 2>&1 | tr -d '\r'
   for key in 'HKCU\Software\Google' 'HKCU\Software\Microsoft\Edge' 'HKCU\Software\Chromium' \
@@ -203,9 +204,10 @@ expected="vl_marker 1.2.3.4 is installed for Tom&Jerry (2):
   plug-in file  $odd_dir\\npvl_marker.dll
   registration  $plugin_key
   host          $odd_dir\\vl_marker_host.exe
-  host name     $host_name, for Chrome, Edge, Chromium and Firefox"
+  host name     $host_name, for $browser_names"
 expected="$expected
-Restart your browser, then open getcid.html to check it."
+Restart your browser, then open getcid.html from a web server to check it:
+README.txt, \"Opening getcid.html\", says how."
 [ "$out" = "$expected" ] || { fail "install printed:"; printf '%s\n' "$out"; }
 [ "$(value Path)" = "$odd_dir\\npvl_marker.dll" ] || fail "odd profile: Path '$(value Path)'"
 [ -f "$(unix_path "$odd_dir\\npvl_marker.dll")" ] || fail "odd profile: file not installed"

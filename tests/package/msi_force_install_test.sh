@@ -7,7 +7,7 @@
 # and 2, Edge 1 and 3) and a Firefox ExtensionSettings JSON with a "*" member and
 # another add-on, and a Chrome value named x naming our ID, which Chromium does not read
 # as an entry. Read back with wine reg query in the 64-bit view and the 32-bit view:
-# theirs untouched, ours at the first free number (Chrome 3, Edge 2, Chromium 1) and
+# theirs untouched, ours at the first free number (Chrome 3, Edge 2, Chromium 1, Brave 1) and
 # put into Firefox's JSON; a repair, and an upgrade without the properties, change
 # nothing; after uninstall `reg export HKLM\Software\Policies` is byte for byte what it
 # was. A Firefox value that is not JSON fails the install and is left as it was; an
@@ -41,6 +41,8 @@ policies='HKLM\Software\Policies'
 chrome="$policies\\Google\\Chrome\\ExtensionInstallForcelist"
 edge="$policies\\Microsoft\\Edge\\ExtensionInstallForcelist"
 chromium="$policies\\Chromium\\ExtensionInstallForcelist"
+# Brave reads Chromium's host registration but policies of its own.
+brave="$policies\\BraveSoftware\\Brave\\ExtensionInstallForcelist"
 firefox="$policies\\Mozilla\\Firefox"
 ours="$chromium_id;https://intranet.example/vl_marker/updates.xml"
 xpi=https://intranet.example/vl_marker/vl_marker.xpi
@@ -98,6 +100,7 @@ cat "$work/msiexec.log"
 [ "$(entry "$edge" 2)" = "$ours" ] || fail "Edge's gap 2 is '$(entry "$edge" 2)', not ours"
 [ "$(entry "$edge" 3)" = "$theirs2" ] || fail "Edge's entry 3 changed"
 [ "$(entry "$chromium" 1)" = "$ours" ] || fail "Chromium's entry 1 is '$(entry "$chromium" 1)'"
+[ "$(entry "$brave" 1)" = "$ours" ] || fail "Brave's entry 1 is '$(entry "$brave" 1)'"
 expected_json=$(printf '%s' "$their_json" | python3 -c '
 import json, sys
 settings = json.load(sys.stdin)
