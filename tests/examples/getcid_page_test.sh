@@ -5,6 +5,8 @@
 # stand-in plug-in or extension put in front of it for the other outcomes (waiting for
 # the user's decision among them), and checks what the page shows, which path it says
 # answered, and that the console stays silent (no message at all, errors included).
+# Opened as a file the page is no secure context and says so; served on loopback with
+# neither path present it says that nothing is installed.
 # Chromium runs the page's timers on virtual time. The real extension answering this
 # page is checked by the browser tests of the win32 preset.
 # Chromium is taken from $VLM_CHROMIUM or from PATH.
@@ -26,15 +28,17 @@ sandbox_flag=""
 [ "$(id -u)" = 0 ] && sandbox_flag=--no-sandbox
 
 # load NAME HTML [MS]: renders HTML in a fresh profile, its timers run for MS of virtual
-# time (default 2000); leaves NAME.dom and NAME.log.
+# time (default 2000); leaves NAME.dom and NAME.log. The page is a file unless $served
+# names the loopback URL of $work.
 load() {
   printf '%s' "$2" > "$work/$1.html"
+  url="${served:-file://$work}/$1.html"
   # shellcheck disable=SC2086
   "$chromium" --headless $sandbox_flag --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
     --user-data-dir="$work/$1.profile" --enable-logging=stderr --v=0 \
     --virtual-time-budget="${3:-2000}" \
-    --dump-dom "file://$work/$1.html" > "$work/$1.dom" 2> "$work/$1.log"
+    --dump-dom "$url" > "$work/$1.dom" 2> "$work/$1.log"
 }
 
 # status_of NAME: the state and text of the page's status line.
@@ -79,7 +83,28 @@ answered_by() {
     echo "FAIL $1: the page does not say the $2 answered"; failures=$((failures + 1)); }
 }
 
-load absent "$original"
+# Opened as a file, the page is not a secure context: nothing would answer it.
+load as_file "$original"
+check as_file 'failed: not a secure context'
+
+# Served from this computer, with neither path present.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work" >"$work/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+python3 - "$port" <<'WAIT'
+import socket, sys, time
+deadline = time.monotonic() + 30
+while True:
+    try:
+        socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1).close()
+        break
+    except OSError:
+        if time.monotonic() > deadline:
+            sys.exit("the page server did not start")
+        time.sleep(0.1)
+WAIT
+served="http://127.0.0.1:$port" load absent "$original"
 check absent 'absent: not installed'
 
 load present "$(with_plugin "$registered HTMLEmbedElement.prototype.getCID=function(){return '1a2b3c4d';};")"
