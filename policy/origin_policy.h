@@ -1,7 +1,7 @@
 #pragma once
 // The administrator's allow-list of page origins: read from the registry, then asked
 // about a page's origin. The plug-in reads it on each call of a page until the page has
-// its verdict, the companion for each request.
+// its verdict, the native host for each request.
 
 #include <cstddef>
 #include <cstdint>

@@ -41,7 +41,7 @@ inline constexpr PageError kNotAllowedByUser{
     "not-allowed-by-user", "The user did not allow this site to read the computer identifier"};
 inline constexpr PageError kHostUnavailable{"host-unavailable", "vl_marker host unavailable"};
 inline constexpr PageError kHostTooOld{
-    "host-too-old", "The vl_marker companion on this computer is too old: update vl_marker"};
+    "host-too-old", "The vl_marker native host on this computer is too old: update vl_marker"};
 inline constexpr PageError kNoIdentifier{"no-identifier", "No identifier is stored for this computer"};
 inline constexpr PageError kTooManyRequests{"too-many-requests", "Too many requests from this page"};
 inline constexpr PageError kInsecureContext{

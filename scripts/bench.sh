@@ -121,16 +121,16 @@ awk -f bench/report.awk "$records" | tee "$out/table.md"
   cat "$out/policy-first-call.md"
 } | tee -a "$out/table.md"
 
-log "== companion: page round trips and host start, win32 under Wine"
+log "== native host: page round trips and host start, win32 under Wine"
 host_name=$(packaging/pack.py value --product packaging/product.json VLM_HOST_NAME)
-/usr/bin/python3 bench/companion/companion_bench.py "$(command -v chromium)" "$PWD/build/win32/extension-package/extension" \
+/usr/bin/python3 bench/native_host/native_host_bench.py "$(command -v chromium)" "$PWD/build/win32/extension-package/extension" \
   "$PWD/build/win32/extension-package/$host_name.chromium.json" "$PWD/cmake/wine-run.sh" \
-  "$prefix" "$PWD/build/win32" "$PWD/$out/companion" | tee "$out/companion.md"
+  "$prefix" "$PWD/build/win32" "$PWD/$out/native_host" | tee "$out/native_host.md"
 
-log "== companion: an allowed site's calls while a refused site floods, win32 under Wine"
+log "== native host: an allowed site's calls while a refused site floods, win32 under Wine"
 for browser in chromium firefox; do
   binary=$(command -v "$browser" || command -v "$browser-esr")
-  /usr/bin/python3 bench/companion/site_flood_bench.py "$browser" "$binary" \
+  /usr/bin/python3 bench/native_host/site_flood_bench.py "$browser" "$binary" \
     "$PWD/build/win32/extension-package/extension" \
     "$PWD/build/win32/extension-package/$host_name.$browser.json" "$PWD/cmake/wine-run.sh" \
     "$prefix" "$PWD/build/win32/vl_marker_host.exe" "$PWD/$out/flood-$browser"

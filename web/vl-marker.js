@@ -26,7 +26,7 @@ export const errors = Object.freeze([
   ['consent-required', 'The user has not allowed this site'],
   ['not-allowed-by-user', 'The user did not allow this site to read the computer identifier'],
   ['host-unavailable', 'vl_marker host unavailable'],
-  ['host-too-old', 'The vl_marker companion on this computer is too old: update vl_marker'],
+  ['host-too-old', 'The vl_marker native host on this computer is too old: update vl_marker'],
   ['no-identifier', 'No identifier is stored for this computer'],
   ['too-many-requests', 'Too many requests from this page'],
   ['insecure-context', 'This page is not a secure context: serve it over https'],

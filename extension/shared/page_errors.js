@@ -20,7 +20,7 @@ globalThis.vlMarkerPageErrors = Object.freeze({
   HostUnavailable: Object.freeze({ code: 'host-unavailable', text: 'vl_marker host unavailable' }),
   HostTooOld: Object.freeze({
     code: 'host-too-old',
-    text: 'The vl_marker companion on this computer is too old: update vl_marker'
+    text: 'The vl_marker native host on this computer is too old: update vl_marker'
   }),
   NoIdentifier: Object.freeze({
     code: 'no-identifier', text: 'No identifier is stored for this computer'

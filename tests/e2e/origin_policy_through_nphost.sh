@@ -1,12 +1,12 @@
 #!/bin/sh
-# origin_policy_through_nphost.sh WINE_RUN PREFIX NPHOST DLL CIDINFO COMPANION: the real
+# origin_policy_through_nphost.sh WINE_RUN PREFIX NPHOST DLL CIDINFO HOST: the real
 # plug-in under origin policies written into Wine's registry, with nphost answering
 # NPNVdocumentOrigin as --origin says: without a policy every page gets the identifier
 # and the origin is never asked; with one, only the origins it allows, and a refused
 # page leaves the store as it was. cidinfo and vl_marker_host --policy show the policy
 # in force. Both policy keys are removed when the test ends, whatever its outcome.
 set -u
-run=$1 prefix=$2 nphost=$3 dll=$4 cidinfo=$5 companion=$6
+run=$1 prefix=$2 nphost=$3 dll=$4 cidinfo=$5 host=$6
 . "$(dirname "$0")/e2e_lib.sh"
 machine_key='HKLM\Software\Policies\QuorixGC'
 user_key='HKCU\Software\Policies\QuorixGC'
@@ -70,7 +70,7 @@ got_out=$("$run" "$prefix" "$cidinfo" | tr -d '\r')
 check "cidinfo ends with the policy in force and its entry, after its own lines" \
   '[ "$(printf "%s\n" "$got_out" | tail -n 2)" = "$policy_lines" ] &&
    in_order "$got_out" "derived: $cid" "stored: $cid" "value: cid" "policy: "'
-got_out=$("$run" "$prefix" "$companion" --policy | tr -d '\r')
+got_out=$("$run" "$prefix" "$host" --policy | tr -d '\r')
 check "vl_marker_host --policy shows the same" '[ "$got_out" = "$policy_lines" ]'
 
 clear_policies

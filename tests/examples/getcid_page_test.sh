@@ -125,7 +125,7 @@ check both 'present: extension installed'
 answered_by both extension
 
 load extension_rejects "$(with_plugin "window.vlMarker={getCID:function(){return Promise.reject(new Error('vl_marker host unavailable: Specified native messaging host not found.'));}};")"
-check extension_rejects 'failed: companion unavailable'
+check extension_rejects 'failed: native host unavailable'
 grep -q 'Details: vl_marker host unavailable: Specified native messaging host not found' "$work/extension_rejects.dom" || {
   echo "FAIL extension_rejects: the rejection's text is not shown"; failures=$((failures + 1)); }
 
@@ -139,8 +139,8 @@ check waiting 'waiting: waiting for your answer'
 load waiting_told "$(with_plugin "window.vlMarker={getCID:function(o){o.onWaitingForUser();return new Promise(function(){});}};")" 60000
 check waiting_told 'waiting: waiting for your answer'
 
-load too_old "$(with_plugin "window.vlMarker={getCID:function(){var e=new Error('The vl_marker companion on this computer is too old: update vl_marker');e.code='host-too-old';return Promise.reject(e);}};")"
-check too_old 'failed: companion too old'
+load too_old "$(with_plugin "window.vlMarker={getCID:function(){var e=new Error('The vl_marker native host on this computer is too old: update vl_marker');e.code='host-too-old';return Promise.reject(e);}};")"
+check too_old 'failed: native host too old'
 
 load extension_empty "$(with_plugin "window.vlMarker={getCID:function(){return Promise.resolve('');}};")"
 check extension_empty 'failed: no identifier'

@@ -31,7 +31,7 @@ set(rules
 # Windows headers belong to the code that runs only on Windows.
 set(windows_folders
   platform/win32 plugin nphost native_host
-  tests/win32 tests/nphost/plugin tests/concurrency bench/win32 bench/companion
+  tests/win32 tests/nphost/plugin tests/concurrency bench/win32 bench/native_host
 )
 set(windows_header_pattern
   "^(windows|winbase|windef|winerror|winnt|winreg|winuser|winver|winsock2|ws2tcpip|iphlpapi|psapi|tlhelp32|shlobj|shellapi|objbase|wincrypt)\\.h$")

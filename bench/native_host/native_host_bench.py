@@ -1,5 +1,5 @@
-"""companion_bench.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX BUILD WORK:
-the companion's figures under Wine, each beside a baseline measured in the same run,
+"""native_host_bench.py CHROMIUM EXTENSION HOST_MANIFEST WINE_RUN PREFIX BUILD WORK:
+the native host's figures under Wine, each beside a baseline measured in the same run,
 printed as a Markdown section.
 
 - getCID from a page through the extension on a kept connection, against the same
@@ -15,7 +15,7 @@ printed as a Markdown section.
   (what the host does) against one wait on a watch of its keys (the alternative), each
   with and without a machine policy (policy_per_request.exe).
 
-BENCH_COMPANION_BATCHES, BENCH_COMPANION_CALLS and BENCH_COMPANION_STARTS trade time
+BENCH_NATIVE_HOST_BATCHES, BENCH_NATIVE_HOST_CALLS and BENCH_NATIVE_HOST_STARTS trade time
 for noise; BENCH_SMOKE=1 makes them a few, to show the benchmark still runs."""
 
 import os
@@ -38,9 +38,9 @@ from consent_checks import origin_of  # noqa: E402
 
 chromium, extension, host_manifest, wine_run, prefix, build, work = sys.argv[1:8]
 smoke = os.environ.get("BENCH_SMOKE") == "1"
-batches = int(os.environ.get("BENCH_COMPANION_BATCHES", "2" if smoke else "15"))
-calls = int(os.environ.get("BENCH_COMPANION_CALLS", "5" if smoke else "200"))
-starts = int(os.environ.get("BENCH_COMPANION_STARTS", "2" if smoke else "31"))
+batches = int(os.environ.get("BENCH_NATIVE_HOST_BATCHES", "2" if smoke else "15"))
+calls = int(os.environ.get("BENCH_NATIVE_HOST_CALLS", "5" if smoke else "200"))
+starts = int(os.environ.get("BENCH_NATIVE_HOST_STARTS", "2" if smoke else "31"))
 work = fresh_dir(work)
 host_exe = os.path.join(build, "vl_marker_host.exe")
 constant_exe = os.path.join(build, "bench", "constant_host.exe")
@@ -212,7 +212,7 @@ machine_policy.remove()
 seconds = cold_starts()
 policy_figures, watch_correct, (policy_repetitions, policy_requests) = policy_costs()
 
-print("### The companion: getCID from a page, and the host's start (32-bit, under Wine)\n")
+print("### The native host: getCID from a page, and the host's start (32-bit, under Wine)\n")
 print(f"Chromium headless with the extension; {batches} batches of {calls} calls each "
       "per host, alternating; figures per call, measured in the page (performance.now). "
       "Allowed by the user: in each browser the user allowed the page's origin in the "
