@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (PROBE_PAGE, Failures, HostRegistration, fresh_dir, run_bounded,
+from browser_harness import (PROBE_PAGE, Failures, HostRegistration, fresh_dir, run_steps, bounded,
                              serve_pages, wait_ready)
 from consent_checks import CALL
 
@@ -91,7 +91,7 @@ async def session(browser, prompts):
     try:
         page = await browser.open_page(ORIGIN + "/probe.html")
         call = asyncio.ensure_future(browser.evaluate(page, CALL))
-        prompt = await prompts.wait_open(20)
+        prompt = await prompts.wait_open()
         check("the page's call opens the prompt", prompt is not None)
         if prompt is None:
             return
@@ -112,7 +112,7 @@ async def session(browser, prompts):
               not shown["cut"], str(shown["cut"]))
         await shoot(browser, prompt)
         await prompts.close(prompt)
-        answer = await asyncio.wait_for(call, 20)
+        answer = await bounded(call, "the page's call after the German prompt closed")
         check("closing the German prompt refuses the page",
               str(answer).startswith("rejected:not-allowed-by-user"), str(answer))
     finally:
@@ -121,5 +121,5 @@ async def session(browser, prompts):
 
 browser, prompts, manifest_dir = start_browser()
 registration = HostRegistration(work, host_manifest, manifest_dir, wine_run, prefix, host_exe)
-run_bounded(session(browser, prompts), 180, f"{which}, the German prompt")
+run_steps(session(browser, prompts), f"{which}, the German prompt")
 failures.exit()

@@ -24,8 +24,8 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET_CODED, PROBE_PAGE, Failures, MachinePolicy, Wine, answer_prompt,
-                             poll, run_bounded, serve_pages, wait_ready)
+from browser_harness import (GET_CODED, PROBE_PAGE, STEP_SECONDS, Failures, MachinePolicy, Wine,
+                             answer_prompt, poll, run_steps, serve_pages, wait_ready)
 from consent_checks import CALL_IN_FRAME, PAGES as CONSENT_PAGES, PROMPT_TEXT, origin_of
 from site_pages import PLAIN_NAMES, SITE_PAGES, Session, sequential_calls
 
@@ -74,12 +74,12 @@ async def check_prompt_shares(s):
                       for _ in range(9))
     framing = await browser.open_page(f"{loopback}/frames.html?frames={frames}")
     settled = lambda: browser.evaluate(framing, "JSON.stringify(window.results)")
-    results = json.loads(await poll(settled, lambda r: json.loads(r).count(None) <= SHARE, 20))
+    results = json.loads(await poll(settled, lambda r: json.loads(r).count(None) <= SHARE, STEP_SECONDS))
     refused = [r for r in results if r is not None]
     failures.check(f"9 framed origins of one site: {SHARE} wait for the user, the rest of its "
                    "own share's overflow gets too-many-requests",
                    refused == ["rejected:too-many-requests"] * (9 - SHARE), repr(results))
-    first = await prompts.wait_open(10)
+    first = await prompts.wait_open()
     other_page = await browser.open_page(f"http://localhost:{port}/probe.html")
     other = asyncio.ensure_future(browser.evaluate(other_page, GET_CODED))
     await asyncio.sleep(1.0)
@@ -89,14 +89,14 @@ async def check_prompt_shares(s):
         failures.check("the framed origins' prompt opened", False)
         return
     await prompts.close(first)
-    await poll(settled, lambda r: json.loads(r).count(None) < SHARE, 10)
+    await poll(settled, lambda r: json.loads(r).count(None) < SHARE, STEP_SECONDS)
 
     async def shown_text():
         prompt = await prompts.wait_open(0.5)
         if prompt is None or not await wait_ready(prompts.evaluate, prompt, 5):
             return None, ""
         return prompt, await prompts.evaluate(prompt, PROMPT_TEXT)
-    prompt, text = await poll(shown_text, lambda shown: "localhost" in shown[1], 10)
+    prompt, text = await poll(shown_text, lambda shown: "localhost" in shown[1], STEP_SECONDS)
     failures.check("once the open prompt is answered, the other site's is shown next",
                    prompt is not None and f"http://localhost:{port}" in text, repr(text))
     if prompt is not None and "localhost" in text:
@@ -180,8 +180,8 @@ async def policy_mode():
 
 
 if mode == "prompts":
-    run_bounded(prompts_mode(), 150, f"{kind}: prompts and secure contexts")
+    run_steps(prompts_mode(), f"{kind}: prompts and secure contexts")
 else:
     MachinePolicy(wine, failures, f"{loopback}\\0{plain}")
-    run_bounded(policy_mode(), 150, f"{kind}: an allow-list and a flood")
+    run_steps(policy_mode(), f"{kind}: an allow-list and a flood")
 failures.exit()
