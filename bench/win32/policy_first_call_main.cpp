@@ -24,6 +24,7 @@
 
 #include "bench/win32/minimal_host.h"
 #include "npapi/npfunctions.h"
+#include "tests/win32/import_patch.h"
 
 namespace {
 
@@ -87,30 +88,6 @@ void CountedFree(void* block) {
     realFree(block);
 }
 
-// Points every import of msvcrt.dll!`name` by the module at `replacement`.
-void PatchImport(HMODULE module, const char* name, void* replacement) {
-    auto* base = reinterpret_cast<unsigned char*>(module);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-         entry->Name != 0; ++entry) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), "msvcrt.dll") != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
-        auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++addresses) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0) continue;
-            DWORD protection = 0;
-            VirtualProtect(&addresses->u1.Function, sizeof(void*), PAGE_READWRITE, &protection);
-            addresses->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&addresses->u1.Function, sizeof(void*), protection, &protection);
-        }
-    }
-}
-
 template <typename Function>
 Function Msvcrt(const char* name) {
     return reinterpret_cast<Function>(
@@ -125,10 +102,10 @@ bool CountModuleAllocations(HMODULE module) {
     realFree = Msvcrt<FreeFunction>("free");
     realSize = Msvcrt<SizeFunction>("_msize");
     if (!realMalloc || !realCalloc || !realRealloc || !realFree || !realSize) return false;
-    PatchImport(module, "malloc", reinterpret_cast<void*>(CountedMalloc));
-    PatchImport(module, "calloc", reinterpret_cast<void*>(CountedCalloc));
-    PatchImport(module, "realloc", reinterpret_cast<void*>(CountedRealloc));
-    PatchImport(module, "free", reinterpret_cast<void*>(CountedFree));
+    vlm::test::PatchImport(module, "msvcrt.dll", "malloc", reinterpret_cast<void*>(CountedMalloc));
+    vlm::test::PatchImport(module, "msvcrt.dll", "calloc", reinterpret_cast<void*>(CountedCalloc));
+    vlm::test::PatchImport(module, "msvcrt.dll", "realloc", reinterpret_cast<void*>(CountedRealloc));
+    vlm::test::PatchImport(module, "msvcrt.dll", "free", reinterpret_cast<void*>(CountedFree));
     return true;
 }
 
