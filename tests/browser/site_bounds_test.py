@@ -25,7 +25,7 @@ import sys
 
 sys.dont_write_bytecode = True
 from browser_harness import (GET_CODED, PROBE_PAGE, Failures, MachinePolicy, Wine, answer_prompt,
-                             poll, run_bounded, serve_pages, wait_ready)
+                             poll, run_steps, serve_pages, wait_ready)
 from consent_checks import CALL_IN_FRAME, PAGES as CONSENT_PAGES, PROMPT_TEXT, origin_of
 from site_pages import PLAIN_NAMES, SITE_PAGES, Session, sequential_calls
 
@@ -180,8 +180,8 @@ async def policy_mode():
 
 
 if mode == "prompts":
-    run_bounded(prompts_mode(), 150, f"{kind}: prompts and secure contexts")
+    run_steps(prompts_mode(), f"{kind}: prompts and secure contexts")
 else:
     MachinePolicy(wine, failures, f"{loopback}\\0{plain}")
-    run_bounded(policy_mode(), 150, f"{kind}: an allow-list and a flood")
+    run_steps(policy_mode(), f"{kind}: an allow-list and a flood")
 failures.exit()
