@@ -556,6 +556,12 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
                    registration.start_count() == 1, f"{registration.start_count()} starts")
 
 
+def policy_entries(allowed_origin):
+    """The machine policy of the origin policy tests: `allowed_origin`, and the same
+    origin with a path, which the host ignores (an origin has no path)."""
+    return [allowed_origin, allowed_origin + "/"]
+
+
 def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked):
     """The whole origin policy test for one browser: `argv` is HOST_MANIFEST WINE_RUN
     PREFIX HOST_EXE WORK; `start_browser(work)` starts and connects the browser, with the
@@ -578,7 +584,7 @@ def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked
         finally:
             await browser.close()
 
-    MachinePolicy(wine, failures, allowed_origin)
+    MachinePolicy(wine, failures, "\\0".join(policy_entries(allowed_origin)))
     registration = HostRegistration(work, host_manifest, manifest_dir(work), wine_run,
                                     prefix, host_exe)
     run_steps(under_policy(registration), f"{what} under an origin policy")
