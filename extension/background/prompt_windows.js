@@ -30,6 +30,7 @@ const WINDOW_SIZE = { width: 520, height: 560 };
 /**
  * @typedef {PromptPair & {
  *   windowId: number | undefined,
+ *   removedWhileOpening: Set<number>,
  *   opened: Promise<void>,
  *   settle: (choice: PromptChoice) => void
  * }} OpenPrompt
@@ -56,8 +57,14 @@ export function createPromptWindows(api) {
     }
   }
 
+  // The user can close the prompt before windows.create resolves; its removal comes
+  // before the prompt knows its window's id, and is matched once the id is known, or
+  // the prompt would wait for a close that has already happened, holding every site's
+  // turn behind it.
   api.windows.onRemoved.addListener((windowId) => {
-    if (current && current.windowId === windowId) finish('dismissed');
+    if (!current) return;
+    if (current.windowId === undefined) current.removedWhileOpening.add(windowId);
+    else if (current.windowId === windowId) finish('dismissed');
   });
 
   /**
@@ -67,12 +74,17 @@ export function createPromptWindows(api) {
   function show(origin, topOrigin) {
     return new Promise((settle) => {
       /** @type {OpenPrompt} */
-      const prompt = { origin, topOrigin, windowId: undefined, opened: Promise.resolve(), settle };
+      const prompt = { origin, topOrigin, windowId: undefined, removedWhileOpening: new Set(),
+                       opened: Promise.resolve(), settle };
       current = prompt;
       prompt.opened = api.windows
         .create({ url: promptUrl, type: 'popup', focused: true, ...WINDOW_SIZE })
-        .then((created) => { prompt.windowId = created.id; },
-              () => { if (current === prompt) finish('failed'); });
+        .then((created) => {
+          prompt.windowId = created.id;
+          const closedAlready = created.id !== undefined && prompt.removedWhileOpening.has(created.id);
+          prompt.removedWhileOpening.clear();
+          if (closedAlready && current === prompt) finish('dismissed');
+        }, () => { if (current === prompt) finish('failed'); });
     });
   }
 

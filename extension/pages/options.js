@@ -5,6 +5,7 @@
 import '../shared/extension_api.js';
 import { createConsentStore, DECISION_PREFIX, DISMISSAL_PREFIX } from '../background/consent_store.js';
 import { localize, message } from '../shared/localize.js';
+import { REASON_MESSAGES, shownAs, SOURCE_MESSAGES } from './policy_messages.js';
 
 const api = globalThis.vlMarkerExtensionApi;
 const store = createConsentStore(api.storage);
@@ -79,13 +80,14 @@ async function showPolicy() {
   }
   if (!policy.inForce) return;
   /** @type {HTMLElement} */ (document.getElementById('managed-source')).textContent =
-    message('optionsManagedSource', [String(policy.source)]);
+    message('optionsManagedSource', [shownAs(SOURCE_MESSAGES, policy.source, message)]);
   const list = /** @type {HTMLElement} */ (document.getElementById('managed-entries'));
   for (const entry of policy.entries || []) {
     const item = document.createElement('li');
     item.className = 'origin';
-    item.textContent = entry.allowed ? entry.entry
-                                     : message('optionsEntryIgnored', [entry.entry, String(entry.reason)]);
+    item.textContent = entry.allowed
+      ? entry.entry
+      : message('optionsEntryIgnored', [entry.entry, shownAs(REASON_MESSAGES, entry.reason, message)]);
     list.append(item);
   }
   /** @type {HTMLElement} */ (document.getElementById('managed')).hidden = false;

@@ -197,25 +197,17 @@ class HostRegistration:
         except FileNotFoundError:
             return []
 
-    def sent_requests(self, at_least):
+    async def sent_requests(self, at_least):
         """Every whole message the browser sent the host, decoded. The wrapper's copy
-        may trail the host's answers, so this waits (bounded) for `at_least` of them."""
-        for _ in range(200):
-            messages = self._copied_requests()
-            if len(messages) >= at_least:
-                break
-            time.sleep(0.05)
-        return messages
+        may trail the host's answers, so this waits (bounded, yielding to the browser's
+        connection meanwhile) for `at_least` of them."""
+        return await poll(self._copied_requests, lambda messages: len(messages) >= at_least, 10)
 
-    def getcid_requests(self, at_least):
+    async def getcid_requests(self, at_least):
         """The getCID requests among those the browser sent (each connection's hello
         left out), waiting as sent_requests does."""
-        for _ in range(200):
-            asked = [m for m in self._copied_requests() if m.get("method") == "getCID"]
-            if len(asked) >= at_least:
-                break
-            time.sleep(0.05)
-        return asked
+        return await poll(lambda: [m for m in self._copied_requests() if m.get("method") == "getCID"],
+                          lambda asked: len(asked) >= at_least, 10)
 
     def _copied_requests(self):
         try:
@@ -556,12 +548,18 @@ async def check_under_policy(browser, failures, wine, registration, allowed_orig
                         "the same page from the allowed origin gets the identifier",
                         "and it is the stored value (reg query)")
 
-    sent = registration.getcid_requests(at_least=2)
+    sent = await registration.getcid_requests(at_least=2)
     failures.check("the host heard each page's origin as the browser gave it",
                    [request.get("origin") for request in sent] ==
                    [refused_origin, allowed_origin], f"requests sent: {sent}")
     failures.check("one host connection served both pages",
                    registration.start_count() == 1, f"{registration.start_count()} starts")
+
+
+def policy_entries(allowed_origin):
+    """The machine policy of the origin policy tests: `allowed_origin`, and the same
+    origin with a path, which the host ignores (an origin has no path)."""
+    return [allowed_origin, allowed_origin + "/"]
 
 
 def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked):
@@ -586,7 +584,7 @@ def run_policy_test(what, start_browser, manifest_dir, argv, check_no_user_asked
         finally:
             await browser.close()
 
-    MachinePolicy(wine, failures, allowed_origin)
+    MachinePolicy(wine, failures, "\\0".join(policy_entries(allowed_origin)))
     registration = HostRegistration(work, host_manifest, manifest_dir(work), wine_run,
                                     prefix, host_exe)
     run_steps(under_policy(registration), f"{what} under an origin policy")

@@ -107,9 +107,9 @@ def consent_sites(example, classic):
     return ports, urls
 
 
-def page_data_sent(registration, origin):
+async def page_data_sent(registration, origin):
     """The requests the host heard that name `origin`."""
-    return [r for r in registration.sent_requests(at_least=0)
+    return [r for r in (await registration.sent_requests(at_least=0))
             if r.get("origin") == origin]
 
 
@@ -150,8 +150,8 @@ async def check_first_call_asks(browser, prompts, failures, registration, page, 
                    await prompts.evaluate(prompt, "document.activeElement.id") == "block")
     failures.check("the call is pending while nobody answers", await still_pending(call))
     failures.check("nothing about the undecided page reached the host",
-                   page_data_sent(registration, origin) == [],
-                   str(registration.sent_requests(at_least=0)))
+                   await page_data_sent(registration, origin) == [],
+                   str(await registration.sent_requests(at_least=0)))
     return call, prompt
 
 
@@ -217,7 +217,7 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
     failures.check("Allow answers the call, and the calls that waited, with the stored value",
                    cid != "" and cid == wine.stored_cid() and answers == [answers[0]] * 3,
                    repr(answers))
-    sent = page_data_sent(registration, origin)
+    sent = await page_data_sent(registration, origin)
     failures.check("the host was asked with the user's consent",
                    sent != [] and all(r.get("method") == "getCID" and r.get("userAllowed") is True
                                       for r in sent), str(sent))
@@ -242,9 +242,9 @@ async def check_consent_flow(browser, prompts, failures, registration, wine, url
         again = await call_within(browser, page, prompts)
         failures.check(f"after {act}, the next call is refused without asking",
                        again == NOT_ALLOWED, repr(again))
-        failures.check(f"after {act}, nothing about the page reached the host",
-                       page_data_sent(registration, page_origin) == [],
-                       str(page_data_sent(registration, page_origin)))
+        heard = await page_data_sent(registration, page_origin)
+        failures.check(f"after {act}, nothing about the page reached the host", heard == [],
+                       str(heard))
 
     await check_frame_pairs(browser, prompts, failures, urls, cid)
 

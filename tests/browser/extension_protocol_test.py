@@ -178,7 +178,7 @@ async def hostile_page():
                        str(after))
         failures.check("the host was started once", registration.start_count() == 1,
                        f"{registration.start_count()} starts")
-        sent = registration.sent_requests(at_least=1)
+        sent = await registration.sent_requests(at_least=1)
         methods = {request.get("method") for request in sent}
         origins = {request.get("origin") for request in sent if "origin" in request}
         failures.check("the host heard only hello, policy and getCID, with the page's real origin",
@@ -207,7 +207,7 @@ async def this_extension_with_stand_ins():
         answer = await session.get(page)
         failures.check("with a level-1 host getCID() rejects with host-too-old and its text",
                        answer == f"rejected:host-too-old:{header_text('host-too-old')}", answer)
-        sent = session.registration.sent_requests(at_least=1)
+        sent = await session.registration.sent_requests(at_least=1)
         failures.check("the level-1 host was asked hello and nothing it cannot answer",
                        [request.get("method") for request in sent] == ["hello"], str(sent))
     async with Session("empty-cid", extension, stand_in_command(2, "")) as session:

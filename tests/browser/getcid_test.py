@@ -119,14 +119,15 @@ async def with_host(driver, registration):
         forged = await browser.evaluate(page, FORGED)
         failures.check("an unknown method is refused by the extension", forged == "Unknown method",
                        repr(forged))
-        sent = registration.getcid_requests(at_least=3)
+        sent = await registration.getcid_requests(at_least=3)
         origins = {request.get("origin") for request in sent}
         failures.check("every request names the page's real origin, never one it posted",
                        len(sent) == 3 and origins == {page_origin}, f"requests sent: {sent}")
+        every_sent = await registration.sent_requests(at_least=4)
         failures.check("the unknown method never reached the host",
                        all(request.get("method") in ("hello", "policy", "getCID")
-                           for request in registration.sent_requests(at_least=4)),
-                       f"requests sent: {registration.sent_requests(at_least=4)}")
+                           for request in every_sent),
+                       f"requests sent: {every_sent}")
         failures.check("all calls were served by the first host process",
                        registration.start_count() == 1, f"{registration.start_count()} starts")
 

@@ -120,7 +120,7 @@ async def check_insecure_refused(s, folder):
                    "never told that the user is asked",
                    answer == f"rejected:insecure-context|{INSECURE_TEXT} reports:0", repr(answer))
     failures.check("no prompt opened for them", await s.prompts.count() == 0)
-    heard = {r.get("origin") for r in registration.sent_requests(at_least=0)}
+    heard = {r.get("origin") for r in (await registration.sent_requests(at_least=0))}
     failures.check("the host heard nothing about them", not heard & {plain, loopback, "null"},
                    repr(heard))
 
@@ -151,7 +151,7 @@ async def check_flood(s):
     browser, registration = s.browser, s.registration
     allowed = await browser.open_page(f"{loopback}/probe.html")
     flooder = f"http://localhost:{port}"
-    heard_before = len(registration.sent_requests(at_least=0))
+    heard_before = len(await registration.sent_requests(at_least=0))
     flood = await browser.open_page(f"{flooder}/flood.html?n=60&calls=16")
     await browser.evaluate(flood, "window.framesLoaded.then(() => (window.startFlood(), true))")
     await asyncio.sleep(1.0)
@@ -164,7 +164,7 @@ async def check_flood(s):
                    answers == {f"cid:{wine.stored_cid()}"}, repr(answers))
     failures.check("the refused site gets only origin-not-allowed and too-many-requests",
                    set(counts) == {"origin-not-allowed", "too-many-requests"}, repr(counts))
-    asked = [r for r in registration.sent_requests(at_least=0)[heard_before:]
+    asked = [r for r in (await registration.sent_requests(at_least=0))[heard_before:]
              if r.get("origin") == flooder]
     failures.check("calls in flight together shared the host's answers: it heard at most half "
                    "as many getCIDs for the refused site as the site was refused",

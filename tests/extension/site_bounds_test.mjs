@@ -133,21 +133,29 @@ test('a top-level site is the scheme and registrable part; hosts that are addres
   for (const [origin, site] of rows) assert.equal(siteOf(origin), site, origin);
 });
 
-// A browser whose windows open at once and record their ids.
-function promptBrowser() {
+// A browser whose windows open at once and record their ids; with `slowCreate`, each
+// window is there (and can be closed) at once, but windows.create resolves only when
+// the test calls `resolveCreate()`.
+function promptBrowser({ slowCreate = false } = {}) {
   let removed = () => {};
   let nextId = 1;
   const opened = [];
   const urls = [];
+  const pendingCreates = [];
   const api = {
     runtime: { getURL: (page) => { urls.push(`chrome-extension://test/${page}`); return urls.at(-1); } },
     windows: {
       onRemoved: { addListener: (listener) => { removed = listener; } },
-      create: async () => { const id = nextId++; opened.push(id); return { id }; },
+      create: async () => {
+        const id = nextId++;
+        opened.push(id);
+        if (slowCreate) await new Promise((resolve) => pendingCreates.push(resolve));
+        return { id };
+      },
       remove: async () => {},
     },
   };
-  return { api, opened, urls, close: (id) => removed(id) };
+  return { api, opened, urls, close: (id) => removed(id), resolveCreate: () => pendingCreates.shift()() };
 }
 
 test('one site\'s frames fill its own prompt share only, and another site is asked next', async () => {
@@ -175,6 +183,26 @@ test('one site\'s frames fill its own prompt share only, and another site is ask
   await prompts.handle({ kind: 'prompt-answer', decision: 'allow' }, shopPage);
   assert.equal(await shopCall, 'allow');
   assert.equal(await evilCalls[0], 'dismissed');
+});
+
+test('a prompt closed before the browser reports its window is dismissed, and the next one opens', async () => {
+  const browser = promptBrowser({ slowCreate: true });
+  const prompts = createPromptWindows(browser.api);
+  const first = prompts.ask('https://a.example', 'https://a.example');
+  const second = prompts.ask('https://b.example', 'https://b.example');
+  await tick();
+  browser.close(browser.opened[0]);
+  browser.close(999);  // some other window of the user's, closed meanwhile
+  browser.resolveCreate();
+  const waiting = () => tick().then(() => 'still waiting');
+  assert.equal(await Promise.race([first, waiting()]), 'dismissed');
+  await tick();
+  assert.equal(browser.opened.length, 2, "the other site's prompt opens");
+  browser.resolveCreate();
+  await tick();
+  browser.close(browser.opened[1]);
+  assert.equal(await Promise.race([second, waiting()]), 'dismissed',
+               'a window closed once the browser reported it');
 });
 
 test('a site is answered at its pace after a burst, first come first served, and waits are bounded', async () => {
