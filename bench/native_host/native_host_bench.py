@@ -68,12 +68,12 @@ async def allow_page(name, browser, page):
         raise RuntimeError(f"{name}: a consent prompt is still open after Allow")
 
 
-def check_user_path(name, registration):
+async def check_user_path(name, registration):
     """Every call after the one the user allowed reached the host as an allowed origin's
     getCID, with no policy question or prompt between: one round trip per call."""
     timed = batches * (calls + 1)
-    asked = registration.getcid_requests(at_least=1 + timed)
-    requests = registration.sent_requests(at_least=0)
+    asked = await registration.getcid_requests(at_least=1 + timed)
+    requests = await registration.sent_requests(at_least=0)
     after_allow = requests[next((k for k, r in enumerate(requests) if r.get("method") == "getCID"),
                                 len(requests)):]
     wanted = {"method": "getCID", "origin": origin_of(page_url), "userAllowed": True}
@@ -84,12 +84,13 @@ def check_user_path(name, registration):
                            f"{[r for r in after_allow if r.get('userAllowed') is not True][:3]}")
 
 
-def check_administrator_path(name, registration):
+async def check_administrator_path(name, registration):
     """Every call asked the host for the policy, then for the identifier with no user's
     decision: two round trips per call, the host never asked for an undecided page's."""
     timed = batches * (calls + 1)
-    registration.getcid_requests(at_least=timed)
-    requests = [r for r in registration.sent_requests(at_least=0) if r.get("method") != "hello"]
+    await registration.getcid_requests(at_least=timed)
+    requests = [r for r in await registration.sent_requests(at_least=0)
+                if r.get("method") != "hello"]
     pairs = [requests[k:k + 2] for k in range(0, len(requests), 2)]
     origin = origin_of(page_url)
     wrong = [p for p in pairs if [r.get("method") for r in p] != ["policy", "getCID"] or
@@ -123,7 +124,8 @@ async def page_round_trips(path):
                     raise RuntimeError(f"{name}: the page's calls failed: {ms!r}")
                 per_call[name].append(ms)
         for name, registration in registrations.items():
-            (check_user_path if path == "user" else check_administrator_path)(name, registration)
+            check = check_user_path if path == "user" else check_administrator_path
+            await check(name, registration)
         return per_call
     finally:
         for browser in browsers.values():
