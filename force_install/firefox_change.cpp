@@ -27,11 +27,28 @@ std::u16string MemberText(const SettingsText& text, const JsonMember& member) {
     return text.body.substr(member.begin, member.end - member.begin);
 }
 
+// Our member as the release before wrote it: it recorded nothing and rewrote the JSON
+// itself, so the member is known by its parsed content, and recorded by its text as it
+// stands now so that it is cut out as text. An administrator's member of that very
+// content cannot be told from it; that release would have removed either on uninstall,
+// so taking it keeps the promise made when it was installed.
+void AdoptEarlierMember(const SettingsText& text, const JsonMember* member,
+                        const std::string& earlierUrl, std::optional<Registration>& record) {
+    if (record || earlierUrl.empty() || member == nullptr ||
+        !HoldsForcedContent(text, *member, earlierUrl)) {
+        return;
+    }
+    record.emplace();
+    record->valueName = kFirefoxValue;
+    record->data = MemberText(text, *member);
+}
+
 }  // namespace
 
 bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& browser,
                        const ForcedExtension& extension, const std::string& installUrl,
-                       PolicyChange& change, std::vector<std::string>& report) {
+                       const std::string& earlierUrl, PolicyChange& change,
+                       std::vector<std::string>& report) {
     const std::string name = browser.name;
     const std::string path = PolicyKey(browser);
     const std::string where = FirefoxValueShown(browser);
@@ -70,6 +87,13 @@ bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& brow
             return false;
         }
         const JsonMember* existing = FindMember(layout, extension.firefoxId);
+        if (!record) {
+            AdoptEarlierMember(text, existing, earlierUrl, record);
+            if (record) {
+                change.adopt = true;
+                change.registration = *record;
+            }
+        }
         if (existing != nullptr) {
             if (!record || MemberText(text, *existing) != record->data) {
                 change.line = name + ": the administrator already has a member \"" +
@@ -107,7 +131,8 @@ bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& brow
 }
 
 bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& browser,
-                         const ForcedExtension& extension, std::vector<std::string>& report) {
+                         const ForcedExtension& extension, const std::string& earlierUrl,
+                         std::vector<std::string>& report) {
     const std::string name = browser.name;
     const std::string path = PolicyKey(browser);
     const std::string where = FirefoxValueShown(browser);
@@ -117,7 +142,7 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
         report.push_back(RecordUnreadable(name, extension, status));
         return false;
     }
-    if (!record) return true;
+    if (!record && earlierUrl.empty()) return true;
     Value value;
     bool found = false;
     status = ReadValueAt(registry, View::kPolicies, path, kFirefoxValue, value, found);
@@ -129,6 +154,13 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
     } else if (found && (!SplitSettingsValue(value.type, value.bytes, text, why) ||
                          !ReadSettingsLayout(text, layout, why))) {
         why = "it is not a valid JSON object: " + why;
+    }
+    if (!record) {
+        // A value that cannot be read holds nothing known to be ours.
+        if (why.empty() && found) {
+            AdoptEarlierMember(text, FindMember(layout, extension.firefoxId), earlierUrl, record);
+        }
+        if (!record) return true;
     }
     if (!why.empty()) {
         report.push_back(name + ": cannot remove our member of " + where + " (" + why +

@@ -68,6 +68,28 @@ std::u16string ForcedMember(const std::string& id, const std::string& installUrl
            JsonString(installUrl) + u"}";
 }
 
+bool HoldsForcedContent(const SettingsText& text, const JsonMember& member,
+                        const std::string& installUrl) {
+    SettingsText value;
+    value.body = text.body.substr(member.valueBegin, member.end - member.valueBegin);
+    JsonObjectLayout layout;
+    std::string why;
+    if (!ReadSettingsLayout(value, layout, why) || layout.members.size() != 2) return false;
+    // The reader refuses a name given twice, so two known names are both of them.
+    for (const JsonMember& inner : layout.members) {
+        std::u16string expected;
+        if (inner.name == u"installation_mode") {
+            expected = u"force_installed";
+        } else if (inner.name == u"install_url") {
+            expected = Wide(installUrl);
+        } else {
+            return false;
+        }
+        if (!inner.string || *inner.string != expected) return false;
+    }
+    return true;
+}
+
 std::u16string WithMemberInserted(const std::u16string& body, const JsonObjectLayout& layout,
                                   const std::u16string& member) {
     const std::u16string joined = layout.members.empty() ? member : member + u",";

@@ -32,6 +32,10 @@ bool ReadSettingsLayout(const SettingsText& text, JsonObjectLayout& layout, std:
 
 // The member "id":{"installation_mode":"force_installed","install_url":"url"}.
 std::u16string ForcedMember(const std::string& id, const std::string& installUrl);
+// Whether member of text holds, parsed, what ForcedMember writes for installUrl: those
+// two string members and no other, however they are laid out, ordered or escaped.
+bool HoldsForcedContent(const SettingsText& text, const JsonMember& member,
+                        const std::string& installUrl);
 
 std::u16string WithMemberInserted(const std::u16string& body, const JsonObjectLayout& layout,
                                   const std::u16string& member);

@@ -7,6 +7,7 @@
 #include "force_install/forcelist_change.h"
 #include "force_install/policy_change.h"
 #include "force_install/registry_access.h"
+#include "force_install/unrecorded_sources.h"
 #include "vlm_identity.h"
 
 namespace vlm {
@@ -49,12 +50,26 @@ bool CheckSources(const ForceInstallSources& sources, std::vector<std::string>& 
     return true;
 }
 
+// The release before recorded nothing: what it wrote is found by the URLs it stored.
+bool ReadEarlierSources(ForceInstallRegistry& registry, const ForcedExtension& extension,
+                        ForceInstallSources& earlier, std::vector<std::string>& report) {
+    const int32_t status = ReadUnrecordedSources(registry, extension, earlier);
+    if (status == kRegistrySuccess) return true;
+    report.push_back("cannot read what install recorded under " + ShownKey(extension.recordKey) +
+                     " or the URLs kept under " + ShownKey(extension.sourcesKey) + ": " +
+                     Code(status));
+    return false;
+}
+
 // The record goes first: a value written without it could never be removed, while a
 // record whose value was not written is dropped by removal, which finds no such value.
 bool Carry(ForceInstallRegistry& registry, const ForcedExtension& extension,
            const PolicyChange& change, std::vector<std::string>& report) {
-    if (!change.write) {
-        report.push_back(change.line);
+    const std::string line =
+        change.adopt ? change.line + "; the earlier release's entry is recorded as ours"
+                     : change.line;
+    if (!change.write && !change.adopt) {
+        report.push_back(line);
         return true;
     }
     int32_t status =
@@ -67,13 +82,15 @@ bool Carry(ForceInstallRegistry& registry, const ForcedExtension& extension,
                          " left unchanged");
         return false;
     }
-    status = WriteValue(registry, View::kPolicies, change.keyPath, change.registration.valueName,
-                        change.type, change.bytes);
+    if (change.write) {
+        status = WriteValue(registry, View::kPolicies, change.keyPath,
+                            change.registration.valueName, change.type, change.bytes);
+    }
     if (status != kRegistrySuccess) {
         report.push_back(change.browser + ": cannot write " + shown + ": " + Code(status));
         return false;
     }
-    report.push_back(change.line);
+    report.push_back(line);
     return true;
 }
 
@@ -95,22 +112,23 @@ bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& ex
 
     // Everything is read and decided before anything is written, so a refusal changes
     // nothing.
-    bool readable = true;
+    ForceInstallSources earlier;
+    bool readable = ReadEarlierSources(registry, extension, earlier, report);
     std::vector<PolicyChange> changes;
     if (!sources.chromiumUpdateUrl.empty()) {
         const std::u16string entry = Wide(extension.chromiumId + ";" + sources.chromiumUpdateUrl);
         for (const PolicyBrowser& browser : kChromiumBrowsers) {
             changes.emplace_back();
-            readable =
-                PlanForcelistEntry(registry, browser, extension, entry, changes.back(), report) &&
-                readable;
+            readable = PlanForcelistEntry(registry, browser, extension, entry,
+                                          earlier.chromiumUpdateUrl, changes.back(), report) &&
+                       readable;
         }
     }
     if (!sources.firefoxInstallUrl.empty()) {
         for (const PolicyBrowser& browser : kFirefoxBrowsers) {
             changes.emplace_back();
             readable = PlanFirefoxMember(registry, browser, extension, sources.firefoxInstallUrl,
-                                         changes.back(), report) &&
+                                         earlier.firefoxInstallUrl, changes.back(), report) &&
                        readable;
         }
     }
@@ -132,12 +150,19 @@ bool WriteForceInstall(ForceInstallRegistry& registry, const ForcedExtension& ex
 
 bool RemoveForceInstall(ForceInstallRegistry& registry, const ForcedExtension& extension,
                         std::vector<std::string>& report) {
+    // Read once, before the first removal leaves no browser's record behind.
+    ForceInstallSources earlier;
+    if (!ReadEarlierSources(registry, extension, earlier, report)) return false;
     bool removed = true;
     for (const PolicyBrowser& browser : kChromiumBrowsers) {
-        removed = RemoveForcelistEntry(registry, browser, extension, report) && removed;
+        removed = RemoveForcelistEntry(registry, browser, extension, earlier.chromiumUpdateUrl,
+                                       report) &&
+                  removed;
     }
     for (const PolicyBrowser& browser : kFirefoxBrowsers) {
-        removed = RemoveFirefoxMember(registry, browser, extension, report) && removed;
+        removed = RemoveFirefoxMember(registry, browser, extension, earlier.firefoxInstallUrl,
+                                      report) &&
+                  removed;
     }
     return removed;
 }

@@ -18,6 +18,9 @@ struct ForcedExtension {
     // Where install records what it wrote, below HKEY_LOCAL_MACHINE in the host's own
     // registry view: the host's key, where its package keeps the URLs.
     std::string recordKey;
+    // Where the package keeps the URLs it registered (ExtensionUpdateUrl,
+    // ExtensionXpiUrl), in the same view; empty where there is no package.
+    std::string sourcesKey;
 };
 
 // Where each family gets the extension; an empty URL leaves that family alone.
@@ -31,6 +34,10 @@ struct ForceInstallSources {
 bool IsAcceptableUpdateUrl(const std::string& url);
 bool IsAcceptableInstallUrl(const std::string& url);
 
+// On a machine upgraded from the release that kept no record, install and removal
+// take as ours exactly the entries that release wrote with the stored URLs, wherever
+// they are now, and record them like their own.
+//
 // Reads every policy it would change first and changes nothing when one of them cannot
 // be read or edited safely: then false. Where the administrator already names our
 // extension (a forcelist entry the browser reads, a member of Firefox's JSON), that

@@ -25,16 +25,51 @@ std::u16string FirstFreeName(const std::vector<ValueName>& values) {
 }
 
 bool HoldsRecorded(const Value& value, const Registration& registration) {
-    return value.type == kRegSz && value.bytes == Utf16Bytes(registration.data + u'\0');
+    return value.type == registration.type &&
+           value.bytes == Utf16Bytes(registration.data + u'\0');
 }
 
-// --- Chromium-family forcelists -----------------------------------------------------
+// The first entry Chromium reads whose data is exactly what the release before wrote
+// with earlierUrl. It recorded nothing, so an administrator's entry of the very same
+// text cannot be told from its own; that release would have removed either on
+// uninstall, so taking it keeps the promise made when it was installed. Anything
+// else under the key stays the administrator's.
+int32_t FindEarlierEntry(ForceInstallRegistry& registry, const std::string& path,
+                         const ForcedExtension& extension, const std::string& earlierUrl,
+                         std::optional<Registration>& record) {
+    if (record || earlierUrl.empty()) return kRegistrySuccess;
+    std::vector<ValueName> values;
+    int32_t status;
+    {
+        Key key(registry);
+        status = key.Open(View::kPolicies, path, false);
+        if (status == kRegistrySuccess) status = ListValues(registry, key.handle(), values);
+    }
+    if (status == kRegistryFileNotFound) return kRegistrySuccess;
+    Registration earlier;
+    earlier.data = Wide(extension.chromiumId + ";" + earlierUrl);
+    for (const ValueName& listed : values) {
+        if (status != kRegistrySuccess) break;
+        if (!IsListEntryName(listed.name) || !IsListEntryType(listed.type)) continue;
+        Value value;
+        bool found = false;
+        status = ReadValueAt(registry, View::kPolicies, path, listed.name, value, found);
+        earlier.valueName = listed.name;
+        earlier.type = value.type;
+        if (status == kRegistrySuccess && found && HoldsRecorded(value, earlier)) {
+            record = earlier;
+            break;
+        }
+    }
+    return status;
+}
 
 }  // namespace
 
 bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& browser,
                         const ForcedExtension& extension, const std::u16string& entry,
-                        PolicyChange& change, std::vector<std::string>& report) {
+                        const std::string& earlierUrl, PolicyChange& change,
+                        std::vector<std::string>& report) {
     const std::string name = browser.name;
     const std::string path = ForcelistKey(browser);
     change.browser = name;
@@ -44,6 +79,17 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
     if (status != kRegistrySuccess) {
         report.push_back(RecordUnreadable(name, extension, status));
         return false;
+    }
+    const bool recorded = record.has_value();
+    status = FindEarlierEntry(registry, path, extension, earlierUrl, record);
+    if (status != kRegistrySuccess) {
+        report.push_back(name + ": cannot read " + ShownKey(path) + ": " + WhyUnreadable(status));
+        return false;
+    }
+    if (record && !recorded) {
+        // Recorded whatever else is decided, so that removal finds it.
+        change.adopt = true;
+        change.registration = *record;
     }
     std::vector<ValueName> values;
     {
@@ -92,6 +138,7 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
     if (oursThere) {
         change.registration = *record;
         change.registration.data = entry;
+        change.registration.type = kRegSz;
     } else {
         change.registration.valueName = FirstFreeName(values);
         change.registration.data = entry;
@@ -106,13 +153,19 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
 }
 
 bool RemoveForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& browser,
-                          const ForcedExtension& extension, std::vector<std::string>& report) {
+                          const ForcedExtension& extension, const std::string& earlierUrl,
+                          std::vector<std::string>& report) {
     const std::string name = browser.name;
     const std::string path = ForcelistKey(browser);
     std::optional<Registration> record;
     int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
     if (status != kRegistrySuccess) {
         report.push_back(RecordUnreadable(name, extension, status));
+        return false;
+    }
+    status = FindEarlierEntry(registry, path, extension, earlierUrl, record);
+    if (status != kRegistrySuccess) {
+        report.push_back(name + ": cannot read " + ShownKey(path) + ": " + WhyUnreadable(status));
         return false;
     }
     if (!record) return true;

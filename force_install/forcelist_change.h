@@ -9,12 +9,15 @@
 namespace vlm {
 namespace force_install {
 
-// Decides the change; false, with a report line, when the list cannot be read.
+// Decides the change; false, with a report line, when the list cannot be read. Without
+// a record, an entry the release before wrote with earlierUrl (empty: none) is ours.
 bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& browser,
                         const ForcedExtension& extension, const std::u16string& entry,
-                        PolicyChange& change, std::vector<std::string>& report);
+                        const std::string& earlierUrl, PolicyChange& change,
+                        std::vector<std::string>& report);
 bool RemoveForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& browser,
-                          const ForcedExtension& extension, std::vector<std::string>& report);
+                          const ForcedExtension& extension, const std::string& earlierUrl,
+                          std::vector<std::string>& report);
 
 }  // namespace force_install
 }  // namespace vlm

@@ -90,7 +90,13 @@ private:
                 SkipSpace();
                 if (!Take(u':')) return Fail("a ':' is missing");
                 SkipSpace();
-                if (!ReadValue(depth)) return false;
+                member.valueBegin = at_;
+                if (at_ < text_.size() && text_[at_] == u'"') {
+                    member.string.emplace();
+                    if (!ReadString(*member.string)) return false;
+                } else if (!ReadValue(depth)) {
+                    return false;
+                }
                 member.end = at_;
                 if (layout != nullptr) layout->members.push_back(member);
                 SkipSpace();

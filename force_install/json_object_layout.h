@@ -3,6 +3,7 @@
 // a member is cut out or put in while every other unit stays as it was written.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@ namespace vlm {
 namespace force_install {
 
 struct JsonMember {
-    size_t begin = 0;     // the key's opening quote
-    size_t end = 0;       // one past the value's last unit
-    std::u16string name;  // the key with its escapes decoded
+    size_t begin = 0;       // the key's opening quote
+    size_t valueBegin = 0;  // the value's first unit
+    size_t end = 0;         // one past the value's last unit
+    std::u16string name;    // the key with its escapes decoded
+    std::optional<std::u16string> string;  // a string value, its escapes decoded
 };
 
 struct JsonObjectLayout {

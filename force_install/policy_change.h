@@ -23,6 +23,7 @@ struct PolicyChange {
     std::string browser;
     std::string keyPath;
     bool write = false;  // false: nothing to write, and line says why
+    bool adopt = false;  // record registration even where the value stays as it is
     uint32_t type = 0;
     std::string bytes;
     Registration registration;  // recorded before the value is written

@@ -11,6 +11,7 @@ const char16_t kName[] = u"name=";
 const char16_t kData[] = u"data=";
 const char16_t kWhole[] = u"whole=1";
 const char16_t kCreated[] = u"created=";
+const char16_t kExpandable[] = u"type=expand";
 
 bool Starts(const std::u16string& text, const char16_t* prefix, std::u16string& rest) {
     const std::u16string start(prefix);
@@ -52,6 +53,8 @@ int32_t ReadRegistration(ForceInstallRegistry& registry, const std::string& reco
             read.data = rest;
         } else if (line == kWhole) {
             read.wholeValue = true;
+        } else if (line == kExpandable) {
+            read.type = kRegExpandSz;
         } else if (Starts(line, kCreated, rest)) {
             read.createdKeys.push_back(Narrow(rest));
         }
@@ -67,6 +70,7 @@ int32_t WriteRegistration(ForceInstallRegistry& registry, const std::string& rec
     std::u16string units =
         kName + registration.valueName + u'\0' + kData + registration.data + u'\0';
     if (registration.wholeValue) units += std::u16string(kWhole) + u'\0';
+    if (registration.type == kRegExpandSz) units += std::u16string(kExpandable) + u'\0';
     for (const std::string& key : registration.createdKeys) units += kCreated + Wide(key) + u'\0';
     units.push_back(u'\0');
     return WriteValue(registry, View::kHost, recordKey, Wide(browser), kRegMultiSz,

@@ -16,6 +16,7 @@ namespace force_install {
 struct Registration {
     std::u16string valueName;              // the forcelist entry's name, or ExtensionSettings
     std::u16string data;                   // the entry's text, or our member of ExtensionSettings
+    uint32_t type = kRegSz;                // the forcelist entry's type
     bool wholeValue = false;               // install made the value, holding our member alone
     std::vector<std::string> createdKeys;  // the policy keys install made, deepest first
 };

@@ -82,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(layout.open < member.begin && member.begin < member.end &&
                     member.end <= layout.close && text.body[member.begin] == u'"',
                 "a member lies outside its object");
+        Require(member.begin < member.valueBegin && member.valueBegin < member.end &&
+                    member.string.has_value() == (text.body[member.valueBegin] == u'"'),
+                "a member's value is not where the layout says");
+        HoldsForcedContent(text, member, "https://a.example/x.xpi");
     }
     std::u16string parsed = text.body;
     for (char16_t& unit : parsed) unit = unit == 0 ? u'\n' : unit;
@@ -116,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(ours != nullptr && edited.body.substr(ours->begin, ours->end - ours->begin) == member,
             "our member is not found as written");
+    Require(HoldsForcedContent(edited, *ours, "https://a.example/x.xpi") &&
+                !HoldsForcedContent(edited, *ours, "https://a.example/y.xpi"),
+            "our member's content is not read back");
     edited.body = WithMemberCut(edited.body, *ours);
     Require(SettingsValueBytes(edited) == bytes, "cutting our member out changed other bytes");
     return 0;

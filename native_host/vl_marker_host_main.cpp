@@ -68,7 +68,8 @@ int PrintOriginPolicy(bool asJson) {
 
 // The extension's identity: the key the build packs it with, and product.json.
 const vlm::ForcedExtension kExtension = {VLM_CHROMIUM_EXTENSION_ID, VLM_FIREFOX_EXTENSION_ID,
-                                         "Software\\" VLM_INSTALL_FOLDER "\\ForceInstall"};
+                                         "Software\\" VLM_INSTALL_FOLDER "\\ForceInstall",
+                                         "Software\\" VLM_INSTALL_FOLDER};
 
 // Run by the per-machine packages (and by administrators): each line says what was
 // done to which policy, or why nothing was.

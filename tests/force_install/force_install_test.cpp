@@ -21,8 +21,9 @@ namespace {
 using Json = nlohmann::json;
 
 const char kRecordKey[] = "Software\\Example\\ours";  // below HKEY_LOCAL_MACHINE
+const char kSourcesKey[] = "Software\\Example";
 const vlm::ForcedExtension kOurs = {"abcdefghijklmnopabcdefghijklmnop", "ours@example.com",
-                                    kRecordKey};
+                                    kRecordKey, kSourcesKey};
 const char kUpdateUrl[] = "https://intranet.example/vl_marker/updates.xml";
 const char kXpiUrl[] = "https://intranet.example/vl_marker/vl_marker.xpi";
 const char kChrome[] = "HKLM\\Software\\Policies\\Google\\Chrome\\ExtensionInstallForcelist";
@@ -104,6 +105,46 @@ void SeedAdministrator(Registry& registry) {
     registry.PutMultiString(kFirefox, "ExtensionSettings", kAdministratorsFirefoxSettings);
 }
 
+// The URLs a package keeps, as the release before left them (it recorded nothing else).
+void StoreUrls(Registry& registry, const std::u16string& updateUrl = u"https://intranet.example/vl_marker/updates.xml",
+               const std::u16string& xpiUrl = u"https://intranet.example/vl_marker/vl_marker.xpi") {
+    registry.PutString("HKLM\\Software\\Example", "ExtensionUpdateUrl", updateUrl);
+    registry.PutString("HKLM\\Software\\Example", "ExtensionXpiUrl", xpiUrl);
+}
+
+// Firefox's settings as the release before rewrote them, without and with its member
+// (its own key order, escaped slashes) among the administrator's.
+const char16_t kRewrittenSettings[] =
+    u"{\"*\":{\"installation_mode\":\"blocked\"},\"other@example.com\":{\"installation_mode\":\"allowed\"}}";
+std::u16string RewrittenSettingsWithMember(const std::u16string& xpiUrlEscaped) {
+    return u"{\"*\":{\"installation_mode\":\"blocked\"},\"ours@example.com\":{\"install_url\":\"" +
+           xpiUrlEscaped +
+           u"\",\"installation_mode\":\"force_installed\"},\"other@example.com\":{\"installation_mode\":\"allowed\"}}";
+}
+const char16_t kXpiUrlEscaped[] = u"https:\\/\\/intranet.example\\/vl_marker\\/vl_marker.xpi";
+
+// An administrator's machine upgraded from the release before: its URLs kept, and the
+// administrator's entries (Edge with a gap) and settings as that release left them.
+void SeedUpgradedAdministrator(Registry& registry) {
+    StoreUrls(registry);
+    registry.PutString(kChrome, "1", kTheirs1);
+    registry.PutString(kChrome, "2", kTheirs2);
+    registry.PutString(kEdge, "1", kTheirs1);
+    registry.PutString(kEdge, "4", kTheirs2);
+    registry.PutString(kChromium, "2", kTheirs2);
+    PutFirefoxText(registry, kRewrittenSettings);
+}
+
+// What the release before wrote there: its entries at the lowest free numbers (one an
+// administrator re-typed as REG_EXPAND_SZ, which Chromium reads too), its member.
+void SeedEarlierReleasesEntries(Registry& registry) {
+    registry.PutString(kChrome, "3", kOurEntry);
+    registry.PutString(kEdge, "2", kOurEntry);
+    registry.PutValue(kChromium, "1", vlm::kRegExpandSz,
+                      Registry::Utf16Bytes(std::u16string(kOurEntry) + u'\0'));
+    PutFirefoxText(registry, RewrittenSettingsWithMember(kXpiUrlEscaped));
+}
+
 // A compact ExtensionSettings whose data is just under the 1 MiB the host reads.
 std::u16string NearlyAMebibyteOfSettings() {
     const size_t units = (1u << 19) - 16;  // UTF-16 units, the terminator included
@@ -119,6 +160,9 @@ struct Case {
     bool installs;
     const char* said;  // some line of install's report holds this
     std::function<void(const Registry&)> installed;  // checks after install
+    // What the release before wrote beside the administrator's state: removal takes
+    // it away with ours.
+    std::function<void(Registry&)> earlier = nullptr;
 };
 
 TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) {
@@ -222,6 +266,47 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
          false, "not a REG_SZ or REG_MULTI_SZ", nullptr},
         {"a lone surrogate", [](Registry& r) { PutFirefoxText(r, u"{\"a\": \"\xD800\"}"); }, false,
          "lone surrogate", nullptr},
+        {"an upgrade from the release before, its entries among the administrator's",
+         SeedUpgradedAdministrator, true, "the earlier release's entry is recorded as ours",
+         [](const Registry& r) {
+             EXPECT_EQ(r.ValueNames(kChrome), (std::vector<std::string>{"1", "2", "3"}));
+             EXPECT_EQ(r.ValueNames(kEdge), (std::vector<std::string>{"1", "4", "2"}));
+             EXPECT_EQ(r.FindValue(kChromium, "1")->type, vlm::kRegExpandSz);
+             EXPECT_EQ(FirefoxSettings(r)["ours@example.com"]["install_url"], kXpiUrl);
+         },
+         SeedEarlierReleasesEntries},
+        {"an upgrade that names new URLs replaces the earlier release's entries in place",
+         [](Registry& r) {
+             SeedUpgradedAdministrator(r);
+             StoreUrls(r, u"https://old.example/updates.xml", u"https://old.example/a.xpi");
+         },
+         true, "(updated); the earlier release's entry is recorded as ours",
+         [](const Registry& r) {
+             EXPECT_EQ(Text(r, kChrome, "3"), kOurEntry);
+             EXPECT_EQ(r.ValueNames(kChrome), (std::vector<std::string>{"1", "2", "3"}));
+             EXPECT_EQ(FirefoxSettings(r)["ours@example.com"]["install_url"], kXpiUrl);
+         },
+         [](Registry& r) {
+             r.PutString(kChrome, "3", u"abcdefghijklmnopabcdefghijklmnop;https://old.example/updates.xml");
+             PutFirefoxText(r, RewrittenSettingsWithMember(u"https://old.example/a.xpi"));
+         }},
+        {"near misses of the earlier release's entries are the administrator's",
+         [](Registry& r) {
+             StoreUrls(r);
+             r.PutString(kChrome, "x", kOurEntry);
+             r.PutString(kChrome, "1", u"ABCDEFGHIJKLMNOPABCDEFGHIJKLMNOP;https://intranet.example/vl_marker/updates.xml");
+             r.PutValue(kEdge, "1", vlm::kRegSz, Registry::Utf16Bytes(std::u16string(kOurEntry) + u'\0' + u"x" + u'\0'));
+             r.PutString(kChromium, "1", std::u16string(kOurEntry) + u"/");
+             PutFirefoxText(r, u"{\"ours@example.com\":{\"installation_mode\":\"force_installed\","
+                               u"\"install_url\":\"https://intranet.example/vl_marker/vl_marker.xpi\","
+                               u"\"updates_disabled\":true}}");
+         },
+         true, "already has a member",
+         [](const Registry& r) {
+             EXPECT_EQ(r.ValueNames(kChrome), (std::vector<std::string>{"x", "1"}));
+             EXPECT_EQ(r.ValueNames(kEdge), (std::vector<std::string>{"1"}));
+             EXPECT_EQ(r.ValueNames(kChromium), (std::vector<std::string>{"1"}));
+         }},
         {"a forcelist entry over the read limit",
          [](Registry& r) { r.PutString(kEdge, "4", std::u16string(1u << 19, u'a')); }, false,
          "cannot read HKEY_LOCAL_MACHINE\\Software\\Policies\\Microsoft\\Edge\\ExtensionInstallForcelist\\4",
@@ -233,6 +318,7 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
         registry.PutKey("HKLM\\Software\\Policies");
         c.seed(registry);
         const std::string before = registry.Dump();
+        if (c.earlier) c.earlier(registry);
         std::vector<std::string> report;
         EXPECT_EQ(Install(registry, report), c.installs) << Joined(report);
         EXPECT_NE(Joined(report).find(c.said), std::string::npos) << Joined(report);
@@ -248,6 +334,17 @@ TEST(ForceInstall, InstallThenRemoveLeavesTheAdministratorsPoliciesByteForByte) 
         EXPECT_EQ(registry.Dump(), before) << Joined(report);
         EXPECT_EQ(registry.OpenHandleCount(), 0u);
     }
+}
+
+TEST(ForceInstall, RemovalAfterAnUpgradeFromTheReleaseBeforeTakesOutWhatItWrote) {
+    Registry registry;
+    SeedUpgradedAdministrator(registry);
+    const std::string before = registry.Dump();
+    SeedEarlierReleasesEntries(registry);
+    std::vector<std::string> report;
+    ASSERT_TRUE(vlm::RemoveForceInstall(registry, kOurs, report)) << Joined(report);
+    EXPECT_EQ(registry.Dump(), before) << Joined(report);
+    EXPECT_EQ(registry.OpenHandleCount(), 0u);
 }
 
 TEST(ForceInstall, InstallingAgainChangesNothingAndANewUrlReplacesOursInPlace) {

@@ -7,8 +7,11 @@
 # ExtensionSettings over several strings with a byte order mark, 1E2, a long integer
 # and escapes. Install adds ours beside theirs (Chrome 3, Edge 2, Chromium left alone);
 # remove leaves `reg export HKLM\Software\Policies` byte for byte as it was, and no key
-# of the host's behind. A Firefox value with a member given twice is refused: exit 1,
-# a message naming the value, nothing changed.
+# of the host's behind. After an upgrade from 1.0.0.1 (its URLs kept, no record, its
+# entries among the administrator's and its Firefox member in JSON it rewrote itself),
+# remove leaves the policies byte for byte as they were before that release. A Firefox
+# value with a member given twice is refused: exit 1, a message naming the value,
+# nothing changed.
 set -eu
 root=$1 host=$2 chromium_id=$3 firefox_id=$4 work=$5
 prefix="$work/wineprefix"
@@ -98,6 +101,33 @@ for view in /reg:64 /reg:32; do
     fail "remove left the host's key behind ($view)"
   fi
 done
+
+echo "== remove after an upgrade from 1.0.0.1, which kept only the URLs"
+# The host keeps its key in its own registry view; the URLs go in both.
+for view in /reg:64 /reg:32; do
+  w --64 reg add 'HKLM\Software\QuorixGC\vl_marker' /v ExtensionUpdateUrl /t REG_SZ \
+    /d https://intranet.example/vl_marker/updates.xml /f $view >/dev/null 2>&1 || fail "reg add URL"
+  w --64 reg add 'HKLM\Software\QuorixGC\vl_marker' /v ExtensionXpiUrl /t REG_SZ \
+    /d https://intranet.example/vl_marker/vl_marker.xpi /f $view >/dev/null 2>&1 || fail "reg add URL"
+done
+rewritten='{"*":{"installation_mode":"blocked"},"other@example.com":{"installation_mode":"allowed"}}'
+w --64 reg add "$policies\\Mozilla\\Firefox" /v ExtensionSettings /t REG_SZ /d "$rewritten" /f \
+  >/dev/null 2>&1 || fail "reg add"
+export_policies "$work/upgraded_before.reg"
+w --64 reg add "$policies\\Google\\Chrome\\ExtensionInstallForcelist" /v 3 /t REG_SZ /d "$ours" /f \
+  >/dev/null 2>&1 || fail "reg add"
+w --64 reg add "$policies\\Microsoft\\Edge\\ExtensionInstallForcelist" /v 2 /t REG_SZ /d "$ours" /f \
+  >/dev/null 2>&1 || fail "reg add"
+member="\"$firefox_id\":{\"install_url\":\"https:\\/\\/intranet.example\\/vl_marker\\/vl_marker.xpi\",\"installation_mode\":\"force_installed\"}"
+w --64 reg add "$policies\\Mozilla\\Firefox" /v ExtensionSettings /t REG_SZ \
+  /d "{\"*\":{\"installation_mode\":\"blocked\"},$member,\"other@example.com\":{\"installation_mode\":\"allowed\"}}" \
+  /f >/dev/null 2>&1 || fail "reg add"
+w "$host" --remove-force-install > "$work/upgraded_remove.out" 2>&1 || fail "remove: exit status $?"
+tr -d '\r' < "$work/upgraded_remove.out"
+export_policies "$work/upgraded_after.reg"
+cmp -s "$work/upgraded_before.reg" "$work/upgraded_after.reg" || {
+  fail "after the upgrade and remove the policies differ:"
+  diff "$work/upgraded_before.reg" "$work/upgraded_after.reg" | head -20; }
 
 echo "== a Firefox value with a member given twice is refused"
 w --64 reg add "$policies\\Mozilla\\Firefox" /v ExtensionSettings /t REG_SZ \

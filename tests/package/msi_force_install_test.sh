@@ -10,7 +10,7 @@
 # theirs untouched, ours at the first free number (Chrome 3, Edge 2, Chromium 1, Brave 1) and
 # put into Firefox's JSON; a repair, and an upgrade without the properties, change
 # nothing; after uninstall `reg export HKLM\Software\Policies` is byte for byte what it
-# was. A Firefox value that is not JSON fails the install and is left as it was; an
+# was, also after an upgrade from a release that kept the URLs but no record. A Firefox value that is not JSON fails the install and is left as it was; an
 # install without the properties writes no policy.
 set -eu
 root=$1 package=$2 family=$3 dll=$4 nphost=$5 host=$6 work=$7
@@ -118,7 +118,11 @@ w --64 reg query "$record" /reg:64 >/dev/null 2>&1 || w --64 reg query "$record"
   fail "install recorded nothing under $record"
 same_as() {  # same_as FILE WHAT: the policies now are byte for byte those of FILE
   export_policies "$work/now.reg"
-  cmp -s "$1" "$work/now.reg" || { fail "$2:"; diff "$1" "$work/now.reg" | head -20; }
+  cmp -s "$1" "$work/now.reg" || {
+    fail "$2:"
+    iconv -f UTF-16 -t UTF-8 "$1" > "$work/expected.txt"
+    iconv -f UTF-16 -t UTF-8 "$work/now.reg" > "$work/now.txt"
+    diff "$work/expected.txt" "$work/now.txt" | head -20; }
 }
 
 echo "== a repair with the same properties changes nothing"
@@ -140,6 +144,22 @@ for view in /reg:64 /reg:32; do
     fail "uninstall left the record of what install wrote ($view)"
   fi
 done
+
+echo "== an upgrade from 1.0.0.1, which kept only the URLs, then uninstall"
+# That release wrote the same entries but no record of them; the keys it made stay,
+# since nothing tells whose they are.
+for key in "$chromium" "$brave"; do  # (Wine's reg add of a bare key sets its default value)
+  add "$key" /v 1 /d made-by-1.0.0.1
+  w reg delete "$key" /v 1 /f /reg:64 >/dev/null 2>&1 || fail "reg delete $key"
+done
+export_policies "$work/upgraded_before.reg"
+msiexec /i "$msi" EXTENSION_UPDATE_URL=https://intranet.example/vl_marker/updates.xml \
+  EXTENSION_XPI_URL="$xpi" || fail "install: exit status $?"
+for view in /reg:64 /reg:32; do w --64 reg delete "$record" /f $view >/dev/null 2>&1 || true; done
+msiexec /i "$newer_msi" || fail "upgrade: exit status $?"
+same_as "$work/installed.reg" "the upgrade from the release without a record changed the policies"
+msiexec /x "$newer_msi" || fail "uninstall: exit status $?"
+same_as "$work/upgraded_before.reg" "after the upgrade and uninstall the policies are not the administrator's"
 
 echo "== a Firefox value that is not JSON fails the install and stays"
 add "$firefox" /v ExtensionSettings /t REG_MULTI_SZ /d '{"*": {'
