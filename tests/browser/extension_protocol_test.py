@@ -22,8 +22,9 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True
-from browser_harness import (GET_CODED, PROBE_PAGE, STEP_SECONDS, Failures, HostRegistration,
-                             Wine, call_allowing, fresh_dir, poll, run_steps, serve_pages)
+from browser_harness import (GET_CODED, PROBE_PAGE, STEP_SECONDS, Failures, Wine, call_allowing,
+                             fresh_dir, poll, run_steps, serve_pages)
+from site_pages import Session as BrowserSession
 
 kind, binary, extension, level1_extension, host_manifest, wine_run, prefix, host_exe, work = \
     sys.argv[1:10]
@@ -98,43 +99,12 @@ HOSTILE = """(async () => {
 })()"""
 
 
-class Session:
-    """One browser with `extension` loaded and the host registered where it looks."""
+class Session(BrowserSession):
+    """One browser with `extension_dir` loaded and the host registered where it looks."""
 
     def __init__(self, name, extension_dir, command=None):
-        self.name = name
-        self.extension_dir = extension_dir
-        self.root = fresh_dir(os.path.join(work, name))
-        if kind == "chromium":
-            self.manifest_dir = os.path.join(self.root, "profile", "NativeMessagingHosts")
-        else:
-            self.manifest_dir = os.path.join(self.root, "home", ".mozilla",
-                                             "native-messaging-hosts")
-        self.registration = HostRegistration(self.root, host_manifest, self.manifest_dir,
-                                             wine_run, prefix, host_exe, command)
-
-    async def __aenter__(self):
-        log = os.path.join(self.root, f"{kind}.log")
-        if kind == "chromium":
-            from chromium_cdp import Chromium, ChromiumPrompts
-            self.browser = Chromium(binary, os.path.join(self.root, "profile"),
-                                    self.extension_dir, log)
-            self.prompts = ChromiumPrompts.of(self.browser, host_manifest)
-        else:
-            from firefox_bidi import Firefox, FirefoxPrompts
-            self.browser = Firefox(binary, os.path.join(self.root, "home"), log)
-            self.prompts = FirefoxPrompts(self.browser)
-        try:
-            await self.browser.connect()
-            if kind == "firefox":
-                await self.browser.install_temporary(self.extension_dir)
-        except BaseException:
-            await self.browser.close()
-            raise
-        return self
-
-    async def __aexit__(self, *_):
-        await self.browser.close()
+        super().__init__(kind, binary, extension_dir, host_manifest, wine_run, prefix,
+                         host_exe, os.path.join(work, name), command)
 
     async def get(self, page, seconds=STEP_SECONDS):
         try:

@@ -104,10 +104,11 @@ def sequential_calls(count):
 
 class Session:
     """One browser of `kind` with `extension` loaded, the host registered where it
-    looks, and PLAIN_NAMES resolving to 127.0.0.1."""
+    looks (started as `command` instead, where given), and PLAIN_NAMES resolving to
+    127.0.0.1."""
 
     def __init__(self, kind, binary, extension, host_manifest, wine_run, prefix, host_exe,
-                 work):
+                 work, command=None):
         self.kind, self.binary, self.extension = kind, binary, extension
         self.host_manifest = host_manifest
         self.root = fresh_dir(work)
@@ -116,7 +117,7 @@ class Session:
         else:
             manifest_dir = os.path.join(self.root, "home", ".mozilla", "native-messaging-hosts")
         self.registration = HostRegistration(self.root, host_manifest, manifest_dir,
-                                             wine_run, prefix, host_exe)
+                                             wine_run, prefix, host_exe, command)
 
     async def __aenter__(self):
         log = os.path.join(self.root, f"{self.kind}.log")
