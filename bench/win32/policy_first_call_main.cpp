@@ -25,14 +25,13 @@
 #include "bench/win32/minimal_host.h"
 #include "npapi/npfunctions.h"
 #include "tests/win32/import_patch.h"
+#include "tests/win32/machine_policy.h"
 
 namespace {
 
 constexpr int kRepetitions = 15;
 constexpr int kPagesPerRepetition = 40;
 const char kPageOrigin[] = "https://intranet.example";
-const char kPolicyParent[] = "Software\\Policies\\QuorixGC";
-const char kPolicyKey[] = "Software\\Policies\\QuorixGC\\vl_marker";
 constexpr size_t kMaxPolicyBytes = 64 * 1024;
 
 // ---- the module's allocations, counted ----
@@ -120,30 +119,7 @@ NPError NP_LOADDS GetValue(NPP, NPNVariable variable, void* value) {
     return NPERR_NO_ERROR;
 }
 
-// ---- the machine policy, written without the module ----
-
-void RemovePolicy() {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kPolicyKey);
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kPolicyParent);
-}
-
-LONG WINAPI RemovePolicyOnCrash(EXCEPTION_POINTERS*) {
-    RemovePolicy();
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-bool WritePolicy(const std::string& value) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    const bool written = RegSetValueExA(key, "AllowedOrigins", 0, REG_MULTI_SZ,
-                                        reinterpret_cast<const BYTE*>(value.data()),
-                                        static_cast<DWORD>(value.size())) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return written;
-}
+// ---- the policies measured ----
 
 // `entries` strings, then the page's origin, as REG_MULTI_SZ bytes.
 std::string PolicyValue(const std::vector<std::string>& entries) {
@@ -186,7 +162,7 @@ struct Policy {
 // The machine value read as the module reads it, without the module.
 bool ReadPolicyDirectly() {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPolicyKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, vlm::test::kMachinePolicyKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return false;
     }
     static char buffer[kMaxPolicyBytes + 2];
@@ -215,14 +191,14 @@ void PrintFigure(const char* what, const char* name, std::vector<double>& figure
 
 int main() {
     using namespace vlm::bench;
-    SetUnhandledExceptionFilter(RemovePolicyOnCrash);
+    SetUnhandledExceptionFilter(vlm::test::RemoveMachinePolicyOnCrash);
     HostFuncs()->getvalue = GetValue;
     PluginModule plugin = LoadPlugin("vl_marker.dll");
     if (plugin.module == nullptr || !CountModuleAllocations(plugin.module)) {
         std::printf("error: cannot load vl_marker.dll\n");
         return 1;
     }
-    RemovePolicy();
+    vlm::test::RemoveMachinePolicy();
     std::string expected;
     {
         PluginPage page(plugin);  // stores the identifier, outside every figure
@@ -233,7 +209,7 @@ int main() {
     bool ok = expected.size() == 8;
     for (int r = 0; ok && r < kRepetitions; ++r) {
         for (Policy& policy : policies) {
-            ok = ok && WritePolicy(policy.value) && FirstCall(plugin, expected);  // warm
+            ok = ok && vlm::test::WriteMachinePolicy(policy.value) && FirstCall(plugin, expected);  // warm
             double total = 0;
             for (int p = 0; ok && p < kPagesPerRepetition; ++p) {
                 PluginPage page(plugin);
@@ -249,7 +225,7 @@ int main() {
         }
     }
     for (Policy& policy : policies) {
-        if (!ok || !WritePolicy(policy.value)) break;
+        if (!ok || !vlm::test::WriteMachinePolicy(policy.value)) break;
         PluginPage page(plugin);
         bytesAsked = 0;
         bytesHeld = mostHeld = 0;
@@ -257,7 +233,7 @@ int main() {
         policy.asked = bytesAsked;
         policy.held = mostHeld;
     }
-    RemovePolicy();
+    vlm::test::RemoveMachinePolicy();
     UnloadPlugin(plugin);
     if (!ok) {
         std::printf("error: a page was not given the stored identifier\n");

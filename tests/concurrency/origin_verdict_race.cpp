@@ -17,6 +17,7 @@
 #include "platform/fakes/fake_browser.h"
 #include "protocol/page_errors.h"
 #include "tests/concurrency/process_usage.h"
+#include "tests/win32/machine_policy.h"
 
 namespace {
 
@@ -29,37 +30,17 @@ constexpr double kHeapSlack = 4096;
 
 const char kAllowedOrigin[] = "https://allowed.example";
 const char kRefusedOrigin[] = "https://other.example";
-const char kPolicyParent[] = "Software\\Policies\\QuorixGC";
-const char kPolicyKey[] = "Software\\Policies\\QuorixGC\\vl_marker";
-
-void RemovePolicy() {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kPolicyKey);
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kPolicyParent);
-}
-
-LONG WINAPI RemovePolicyOnCrash(EXCEPTION_POINTERS*) {
-    RemovePolicy();
-    return EXCEPTION_CONTINUE_SEARCH;
-}
 
 // The machine policy for as long as it lives, and not a moment after.
 class MachinePolicy {
 public:
     MachinePolicy() {
-        SetUnhandledExceptionFilter(RemovePolicyOnCrash);
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPolicyKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                            &key, nullptr) != ERROR_SUCCESS) {
-            return;
-        }
+        SetUnhandledExceptionFilter(vlm::test::RemoveMachinePolicyOnCrash);
         std::string value = kAllowedOrigin;
         value.append(2, '\0');
-        ok_ = RegSetValueExA(key, "AllowedOrigins", 0, REG_MULTI_SZ,
-                             reinterpret_cast<const BYTE*>(value.data()),
-                             static_cast<DWORD>(value.size())) == ERROR_SUCCESS;
-        RegCloseKey(key);
+        ok_ = vlm::test::WriteMachinePolicy(value);
     }
-    ~MachinePolicy() { RemovePolicy(); }
+    ~MachinePolicy() { vlm::test::RemoveMachinePolicy(); }
     MachinePolicy(const MachinePolicy&) = delete;
     MachinePolicy& operator=(const MachinePolicy&) = delete;
     bool ok() const { return ok_; }
