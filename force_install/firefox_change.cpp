@@ -55,14 +55,10 @@ bool PlanFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& brow
     change.browser = name;
     change.keyPath = path;
     std::optional<Registration> record;
-    int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kRegistrySuccess) {
-        report.push_back(RecordUnreadable(name, extension, status));
-        return false;
-    }
+    if (!ReadBrowserRecord(registry, extension, name, record, report)) return false;
     Value value;
     bool found = false;
-    status = ReadValueAt(registry, View::kPolicies, path, kFirefoxValue, value, found);
+    int32_t status = ReadValueAt(registry, View::kPolicies, path, kFirefoxValue, value, found);
     if (status != kRegistrySuccess) {
         report.push_back(name + ": cannot read " + where + ": " + WhyUnreadable(status) +
                          "; left unchanged");
@@ -137,15 +133,11 @@ bool RemoveFirefoxMember(ForceInstallRegistry& registry, const PolicyBrowser& br
     const std::string path = PolicyKey(browser);
     const std::string where = FirefoxValueShown(browser);
     std::optional<Registration> record;
-    int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kRegistrySuccess) {
-        report.push_back(RecordUnreadable(name, extension, status));
-        return false;
-    }
+    if (!ReadBrowserRecord(registry, extension, name, record, report)) return false;
     if (!record && earlierUrl.empty()) return true;
     Value value;
     bool found = false;
-    status = ReadValueAt(registry, View::kPolicies, path, kFirefoxValue, value, found);
+    int32_t status = ReadValueAt(registry, View::kPolicies, path, kFirefoxValue, value, found);
     SettingsText text;
     JsonObjectLayout layout;
     std::string why;

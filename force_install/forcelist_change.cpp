@@ -39,12 +39,7 @@ int32_t FindEarlierEntry(ForceInstallRegistry& registry, const std::string& path
                          std::optional<Registration>& record) {
     if (record || earlierUrl.empty()) return kRegistrySuccess;
     std::vector<ValueName> values;
-    int32_t status;
-    {
-        Key key(registry);
-        status = key.Open(View::kPolicies, path, false);
-        if (status == kRegistrySuccess) status = ListValues(registry, key.handle(), values);
-    }
+    int32_t status = ListValuesAt(registry, View::kPolicies, path, values);
     if (status == kRegistryFileNotFound) return kRegistrySuccess;
     Registration earlier;
     earlier.data = Wide(extension.chromiumId + ";" + earlierUrl);
@@ -75,13 +70,9 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
     change.browser = name;
     change.keyPath = path;
     std::optional<Registration> record;
-    int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kRegistrySuccess) {
-        report.push_back(RecordUnreadable(name, extension, status));
-        return false;
-    }
+    if (!ReadBrowserRecord(registry, extension, name, record, report)) return false;
     const bool recorded = record.has_value();
-    status = FindEarlierEntry(registry, path, extension, earlierUrl, record);
+    int32_t status = FindEarlierEntry(registry, path, extension, earlierUrl, record);
     if (status != kRegistrySuccess) {
         report.push_back(name + ": cannot read " + ShownKey(path) + ": " + WhyUnreadable(status));
         return false;
@@ -92,11 +83,7 @@ bool PlanForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& bro
         change.registration = *record;
     }
     std::vector<ValueName> values;
-    {
-        Key key(registry);
-        status = key.Open(View::kPolicies, path, false);
-        if (status == kRegistrySuccess) status = ListValues(registry, key.handle(), values);
-    }
+    status = ListValuesAt(registry, View::kPolicies, path, values);
     if (status != kRegistrySuccess && status != kRegistryFileNotFound) {
         report.push_back(name + ": cannot read " + ShownKey(path) + ": " + Code(status));
         return false;
@@ -158,12 +145,8 @@ bool RemoveForcelistEntry(ForceInstallRegistry& registry, const PolicyBrowser& b
     const std::string name = browser.name;
     const std::string path = ForcelistKey(browser);
     std::optional<Registration> record;
-    int32_t status = ReadRegistration(registry, extension.recordKey, name, record);
-    if (status != kRegistrySuccess) {
-        report.push_back(RecordUnreadable(name, extension, status));
-        return false;
-    }
-    status = FindEarlierEntry(registry, path, extension, earlierUrl, record);
+    if (!ReadBrowserRecord(registry, extension, name, record, report)) return false;
+    int32_t status = FindEarlierEntry(registry, path, extension, earlierUrl, record);
     if (status != kRegistrySuccess) {
         report.push_back(name + ": cannot read " + ShownKey(path) + ": " + WhyUnreadable(status));
         return false;

@@ -22,10 +22,14 @@ std::string WhyUnreadable(int32_t status) {
                                                        : Code(status);
 }
 
-std::string RecordUnreadable(const std::string& browser, const ForcedExtension& extension,
-                             int32_t status) {
-    return browser + ": cannot read what install recorded under " + ShownKey(extension.recordKey) +
-           ": " + Code(status);
+bool ReadBrowserRecord(ForceInstallRegistry& registry, const ForcedExtension& extension,
+                       const std::string& browser, std::optional<Registration>& record,
+                       std::vector<std::string>& report) {
+    const int32_t status = ReadRegistration(registry, extension.recordKey, browser, record);
+    if (status == kRegistrySuccess) return true;
+    report.push_back(browser + ": cannot read what install recorded under " +
+                     ShownKey(extension.recordKey) + ": " + Code(status));
+    return false;
 }
 
 }  // namespace force_install

@@ -39,8 +39,11 @@ std::vector<std::string> KeysInstallMakes(ForceInstallRegistry& registry, const 
                                           const std::optional<Registration>& record);
 
 std::string WhyUnreadable(int32_t status);
-std::string RecordUnreadable(const std::string& browser, const ForcedExtension& extension,
-                             int32_t status);
+// Reads what install recorded for `browser` into `record` (empty: nothing recorded);
+// false, with a line in `report`, when the record cannot be read.
+bool ReadBrowserRecord(ForceInstallRegistry& registry, const ForcedExtension& extension,
+                       const std::string& browser, std::optional<Registration>& record,
+                       std::vector<std::string>& report);
 
 }  // namespace force_install
 }  // namespace vlm

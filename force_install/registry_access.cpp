@@ -64,6 +64,14 @@ int32_t ListValues(ForceInstallRegistry& registry, RegistryKey key,
     }
 }
 
+int32_t ListValuesAt(ForceInstallRegistry& registry, View view, const std::string& path,
+                     std::vector<ValueName>& values) {
+    values.clear();
+    Key key(registry);
+    const int32_t status = key.Open(view, path, false);
+    return status == kRegistrySuccess ? ListValues(registry, key.handle(), values) : status;
+}
+
 int32_t ReadValueAt(ForceInstallRegistry& registry, View view, const std::string& path,
                     const std::u16string& name, Value& value, bool& found) {
     found = false;

@@ -52,6 +52,9 @@ int32_t ReadValue(ForceInstallRegistry& registry, RegistryKey key, const std::u1
                   Value& value);
 int32_t ListValues(ForceInstallRegistry& registry, RegistryKey key,
                    std::vector<ValueName>& values);
+// The values under path; a missing key gives kRegistryFileNotFound and no values.
+int32_t ListValuesAt(ForceInstallRegistry& registry, View view, const std::string& path,
+                     std::vector<ValueName>& values);
 // kRegistrySuccess and found=false for a missing key or value.
 int32_t ReadValueAt(ForceInstallRegistry& registry, View view, const std::string& path,
                     const std::u16string& name, Value& value, bool& found);

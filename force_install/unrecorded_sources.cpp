@@ -38,14 +38,10 @@ int32_t ReadUnrecordedSources(ForceInstallRegistry& registry, const ForcedExtens
     earlier = ForceInstallSources();
     if (extension.sourcesKey.empty()) return kRegistrySuccess;
     std::vector<ValueName> records;
-    {
-        Key key(registry);
-        int32_t status = key.Open(View::kHost, extension.recordKey, false);
-        if (status == kRegistrySuccess) status = ListValues(registry, key.handle(), records);
-        if (status != kRegistrySuccess && status != kRegistryFileNotFound) return status;
-    }
+    int32_t status = ListValuesAt(registry, View::kHost, extension.recordKey, records);
+    if (status != kRegistrySuccess && status != kRegistryFileNotFound) return status;
     if (!records.empty()) return kRegistrySuccess;
-    int32_t status =
+    status =
         ReadStoredUrl(registry, extension.sourcesKey, kUpdateUrlValue, earlier.chromiumUpdateUrl);
     if (status == kRegistrySuccess) {
         status =
