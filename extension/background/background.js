@@ -43,16 +43,18 @@ const askLevel2 = (request) => host.ask(request, GETCID_LEVEL);
 // More than one in flight keeps the host busy while an answer travels back.
 const HOST_REQUESTS_AT_ONCE = 2;
 const hostTurns = createFairQueue({ running: HOST_REQUESTS_AT_ONCE });
-// A key holds the site and the request, and a request holds only its method, origin and
-// userAllowed: the same key asks the same question.
-const askShared = createSharedAnswers((key) => {
-  /** @type {[string, import('./host_connection.js').HostRequest]} */
-  const [site, request] = JSON.parse(key);
-  return /** @type {Promise<import('./host_connection.js').HostAnswer>} */ (
-    hostTurns.run(site, () => askLevel2(request)));
-});
+// A request holds only its method, origin and userAllowed: the same site and request
+// ask the same question.
+/** @type {(key: string, ask: () => Promise<import('./host_connection.js').HostAnswer>) => Promise<import('./host_connection.js').HostAnswer>} */
+const askShared = createSharedAnswers();
 /** @param {import('./host_connection.js').HostRequest} request @param {string} topOrigin */
-const askForSite = (request, topOrigin) => askShared(JSON.stringify([siteOf(topOrigin), request]));
+const askForSite = (request, topOrigin) => {
+  const site = siteOf(topOrigin);
+  // hostTurns bounds no caller, so it admits every request.
+  return askShared(JSON.stringify([site, request]), () =>
+    /** @type {Promise<import('./host_connection.js').HostAnswer>} */ (
+      hostTurns.run(site, () => askLevel2(request))));
+};
 const withinLimits = createRequestLimiter(REQUEST_LIMITS);
 const paced = createSitePacer(SITE_PACE);
 const prompts = createPromptWindows(api);

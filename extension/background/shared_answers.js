@@ -6,19 +6,20 @@
 // every call that starts after it.
 
 /**
+ * The returned function answers `key` with the answer in flight for it, or else with
+ * what `ask` gives, which then serves the calls that come while it is unanswered.
  * @template T
- * @param {(key: string) => Promise<T>} ask  asks the question that `key` names
- * @returns {(key: string) => Promise<T>}
+ * @returns {(key: string, ask: () => Promise<T>) => Promise<T>}
  */
-export function createSharedAnswers(ask) {
+export function createSharedAnswers() {
   /** @type {Map<string, Promise<T>>} */
   const inFlight = new Map();
-  return (key) => {
+  return (key, ask) => {
     const pending = inFlight.get(key);
     if (pending) return pending;
     let asked;
     try {
-      asked = Promise.resolve(ask(key));
+      asked = Promise.resolve(ask());
     } catch (error) {
       asked = Promise.reject(error);
     }

@@ -50,18 +50,20 @@ test('shares and the total bound admissions; a finished or failed task frees its
 test('calls in flight share one answer; a call after the answer asks again', async () => {
   const asked = [];
   let gate = held();
-  const shared = createSharedAnswers((key) => { asked.push(key); return gate.promise; });
-  const flood = Array.from({ length: 50 }, () => shared('policy'));
-  const other = shared('other');
+  const shared = createSharedAnswers();
+  const ask = (key) => shared(key, () => { asked.push(key); return gate.promise; });
+  const flood = Array.from({ length: 50 }, () => ask('policy'));
+  const other = ask('other');
   gate.release('first');
   assert.deepEqual(new Set(await Promise.all(flood)), new Set(['first']));
   await other;
   gate = held();
-  const later = shared('policy');
+  const later = ask('policy');
   gate.release('changed');
   assert.equal(await later, 'changed');
   assert.deepEqual(asked, ['policy', 'other', 'policy']);
-  const failing = createSharedAnswers(() => { throw new Error('no host'); });
+  const failingShared = createSharedAnswers();
+  const failing = (key) => failingShared(key, () => { throw new Error('no host'); });
   await assert.rejects(failing('x'), /no host/);
   await assert.rejects(failing('x'), /no host/, 'a failure is not kept either');
 });
